@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the landmark editor and either runs every test or opens the editor.
+#   bash build.sh test    configure, build, run all tests (ctest)
+#   bash build.sh run     build and open the editor on the demo workspace
+# Installs the Debian packages it needs with apt-get when they are missing (run as root).
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+mode=${1:-test}
+
+packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-liberation2)
+
+ensure_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        echo "== installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+build() {
+    local dir=$1; shift
+    cmake -S "$top" -B "$dir" "$@"
+    cmake --build "$dir" -j"$(nproc)"
+}
+
+case "$mode" in
+test)
+    ensure_packages "${packages[@]}"
+    build "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
+    ;;
+run)
+    ensure_packages "${packages[@]}"
+    build "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDOR_BUILD_TESTS=OFF
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "No display: run this from a desktop session, or under a virtual one: apt-get install xvfb && xvfb-run bash build.sh run"
+        exit 1
+    fi
+    cd "$top/build/src" 2>/dev/null || cd "$top/build"
+    exec "$top/build/lmedit"
+    ;;
+*)
+    echo "usage: bash build.sh test|run" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vandor {
+
+// Fixed-point text of a real: `decimals` digits after the point (none when 0), rounded half away
+// from zero at the last digit shown after the value has been reduced to 18 significant digits,
+// a leading minus when negative, right-aligned with blanks to at least `width` characters and
+// never cut shorter. NaN and the infinities give "Nan", "+Inf", "-Inf". At most 80 characters.
+// The point is always "." whatever the user's regional settings.
+std::string realToText(long double value, int width, int decimals);
+
+// The same with a chosen decimal separator (the text report uses the user's one).
+std::string realToText(long double value, int width, int decimals, std::string_view decimalPoint);
+
+// The byte as two upper-case hexadecimal digits, high digit first.
+std::string hexByte(std::uint8_t b);
+
+// A copy with A..Z turned into a..z; every other byte unchanged (names are Windows-1252 bytes).
+std::string lowerAscii(std::string_view s);
+
+// Equality without regard to the case of A..Z.
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+// Ordering without regard to the case of A..Z (a byte-wise compare of the lowered texts).
+bool lessNoCase(std::string_view a, std::string_view b);
+
+// The first text for flag 1, the second for any other flag.
+const std::string &pickText(int flag, const std::string &first, const std::string &second);
+
+// Decimal text of an integer, no padding.
+std::string decimal(long long value);
+
+// Right-aligns `text` with blanks to at least `width` characters.
+std::string padLeft(std::string_view text, std::size_t width);
+
+// A list that keeps itself sorted without regard to case and drops an added entry that equals
+// one already present without regard to case (the LO file list of the main window).
+class SortedUniqueList {
+public:
+    // Returns false when an equal entry was already present.
+    bool add(std::string entry);
+    const std::vector<std::string> &items() const { return items_; }
+
+private:
+    std::vector<std::string> items_;
+};
+
+}  // namespace vandor

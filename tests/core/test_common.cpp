@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/text.h"
+
+namespace vandor {
+namespace {
+
+struct RealCase {
+    long double value;
+    int width;
+    int decimals;
+    const char *expected;
+};
+
+class RealToTextTest : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(RealToTextTest, FormatsAsStated)
+{
+    const RealCase &c = GetParam();
+    EXPECT_EQ(realToText(c.value, c.width, c.decimals), c.expected)
+        << "value " << static_cast<double>(c.value) << " width " << c.width << " decimals " << c.decimals;
+}
+
+const long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+const long double kInf = std::numeric_limits<long double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, RealToTextTest,
+    ::testing::Values(
+        // Half away from zero at the last digit shown.
+        RealCase{2.5L, 0, 0, "3"}, RealCase{3.5L, 0, 0, "4"}, RealCase{-2.5L, 0, 0, "-3"},
+        RealCase{0.125L, 0, 2, "0.13"}, RealCase{0.125L, 5, 2, " 0.13"}, RealCase{-0.125L, 0, 2, "-0.13"},
+        // Padding with blanks, never cut shorter.
+        RealCase{1.0L, 5, 2, " 1.00"}, RealCase{0.25L, 5, 2, " 0.25"}, RealCase{4.0L, 5, 2, " 4.00"},
+        RealCase{123456.0L, 2, 0, "123456"}, RealCase{-340.0L, 5, 0, " -340"}, RealCase{120.0L, 5, 0, "  120"},
+        RealCase{123.7L, 10, 0, "       124"}, RealCase{0.0L, 4, 0, "   0"}, RealCase{1.0L, 2, 0, " 1"},
+        RealCase{0.0L, 0, 3, "0.000"}, RealCase{-0.0L, 0, 3, "0.000"},
+        // Rounding that carries into a new digit, and values below the last place shown.
+        RealCase{9.9999L, 0, 2, "10.00"}, RealCase{0.006L, 0, 2, "0.01"}, RealCase{0.004L, 0, 2, "0.00"},
+        RealCase{0.6L, 0, 0, "1"}, RealCase{0.4L, 0, 0, "0"}, RealCase{0.0004L, 0, 2, "0.00"},
+        RealCase{-0.001L, 0, 2, "0.00"}, RealCase{1e-30L, 0, 3, "0.000"},
+        // Reduced to 18 significant digits before rounding: 0.1 as a double is 0.10000000000000000555..
+        RealCase{0.1L, 0, 20, "0.10000000000000000000"},
+        RealCase{static_cast<long double>(0.1), 0, 20, "0.10000000000000000600"},
+        RealCase{1.0L / 3.0L, 0, 20, "0.33333333333333333300"},
+        RealCase{1e20L, 0, 0, "100000000000000000000"},
+        // Not a number and the infinities, padded the same way.
+        RealCase{kNaN, 0, 2, "Nan"}, RealCase{kNaN, 5, 2, "  Nan"}, RealCase{kInf, 6, 2, "  +Inf"},
+        RealCase{-kInf, 0, 0, "-Inf"}),
+    [](const ::testing::TestParamInfo<RealCase> &info) { return "case" + std::to_string(info.index); });
+
+TEST(RealToText, IsCappedAtEightyCharacters)
+{
+    EXPECT_EQ(realToText(1.0L, 200, 2).size(), 80u);
+    EXPECT_EQ(realToText(1e100L, 0, 0).size(), 80u);
+    EXPECT_EQ(realToText(1.0L, 0, 100).size(), 80u);
+}
+
+TEST(RealToText, UsesTheGivenDecimalSeparator)
+{
+    EXPECT_EQ(realToText(49.25L, 5, 3, ","), "49,250");
+    EXPECT_EQ(realToText(3.5L, 5, 2, ","), " 3,50");
+    EXPECT_EQ(realToText(150.0L, 5, 0, ","), "  150");
+}
+
+TEST(TextHelpers, HexLowerPick)
+{
+    EXPECT_EQ(hexByte(0), "00");
+    EXPECT_EQ(hexByte(10), "0A");
+    EXPECT_EQ(hexByte(0x1F), "1F");
+    EXPECT_EQ(hexByte(255), "FF");
+    EXPECT_EQ(lowerAscii("LO020A1F.DAT"), "lo020a1f.dat");
+    EXPECT_EQ(lowerAscii("Ch\xC2los"), "ch\xC2los");  // bytes above 127 untouched
+    const std::string up = "set Elevation Up", down = "set Elevation Down";
+    EXPECT_EQ(pickText(1, up, down), up);
+    EXPECT_EQ(pickText(0, up, down), down);
+}
+
+TEST(SortedUniqueList, SortsAndDropsEqualEntriesWithoutRegardToCase)
+{
+    SortedUniqueList list;
+    EXPECT_TRUE(list.add("lo020101.dat"));
+    EXPECT_FALSE(list.add("LO020101.DAT"));
+    EXPECT_TRUE(list.add("Lo020001.dat"));
+    EXPECT_TRUE(list.add("lo01FF00.dat"));
+    EXPECT_EQ(list.items(), (std::vector<std::string>{"lo01FF00.dat", "Lo020001.dat", "lo020101.dat"}));
+}
+
+}  // namespace
+}  // namespace vandor
