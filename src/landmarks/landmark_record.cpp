@@ -1,0 +1,104 @@
+#include "landmarks/landmark_record.h"
+
+#include <bit>
+#include <cstring>
+
+#include "common/text.h"
+
+namespace vandor {
+
+namespace {
+
+void putU16(std::uint8_t *p, std::uint16_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v & 0xFF);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+std::uint16_t getU16(const std::uint8_t *p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+void putF32(std::uint8_t *p, float f)
+{
+    const auto v = std::bit_cast<std::uint32_t>(f);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+float getF32(const std::uint8_t *p)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    return std::bit_cast<float>(v);
+}
+
+}  // namespace
+
+std::string lmRec::nameText() const
+{
+    const void *zero = std::memchr(name.data(), 0, name.size());
+    const std::size_t len = zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - name.data()) : name.size();
+    return std::string(name.data(), len);
+}
+
+void lmRec::encode(std::uint8_t *out) const
+{
+    putU16(out + 0, id);
+    out[2] = unk1;
+    out[3] = unk2;
+    out[4] = lotype;
+    out[5] = lonum;
+    out[6] = side;
+    putF32(out + 7, ncord);
+    putF32(out + 11, ecord);
+    putF32(out + 15, elev);
+    putF32(out + 19, rota);
+    std::memcpy(out + 23, name.data(), kNameSize);
+}
+
+lmRec lmRec::decode(const std::uint8_t *in)
+{
+    lmRec r;
+    r.id = getU16(in + 0);
+    r.unk1 = in[2];
+    r.unk2 = in[3];
+    r.lotype = in[4];
+    r.lonum = in[5];
+    r.side = in[6];
+    r.ncord = getF32(in + 7);
+    r.ecord = getF32(in + 11);
+    r.elev = getF32(in + 15);
+    r.rota = getF32(in + 19);
+    std::memcpy(r.name.data(), in + 23, kNameSize);
+    return r;
+}
+
+static_assert(23 + lmRec::kNameSize == lmRec::kSize, "a landmark record is 63 bytes");
+
+const char *kindFilePrefix(LandmarkKind kind)
+{
+    return kind == LandmarkKind::Landmarks ? "lndmrks" : "brigade";
+}
+
+const char *kindExtension(LandmarkKind kind)
+{
+    return kind == LandmarkKind::Landmarks ? ".mlf" : ".mbf";
+}
+
+const char *kindLoPrefix(LandmarkKind kind)
+{
+    return kind == LandmarkKind::Landmarks ? "lo02" : "lo01";
+}
+
+std::string loFileName(LandmarkKind kind, std::uint8_t lotype, std::uint8_t lonum)
+{
+    return std::string(kindLoPrefix(kind)) + hexByte(lotype) + hexByte(lonum) + ".dat";
+}
+
+const std::array<const char *, 9> kLandmarkTypeNames = {
+    "Airfield", "City/Front pos.", "Supply", "Railyard", "Bridge", "Factory", "unused", "Town", "Village"};
+
+}  // namespace vandor
