@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/file_io.h"
+#include "common/result.h"
+#include "landmarks/landmark_record.h"
+
+namespace vandor {
+
+// A landmark file as read: the new set and the comment found in its header.
+struct LoadedLandmarks {
+    lmT set;
+    // Header bytes 43..99 up to the first zero byte, as Windows-1252 bytes (never converted).
+    std::string comment;
+};
+
+// The signature the editor writes at header offset 26.
+inline constexpr std::string_view kEditorMark = "Gravik-mark-2003";
+// The longest comment the header keeps; a shorter one is followed by a zero byte.
+inline constexpr std::size_t kCommentSize = 56;
+
+// Reads a landmark file (.dat, .mlf or .mbf) into a fresh set. The record count follows from the
+// file size and the header's record size; the header's own count is replaced by it. Only whole
+// 63-byte records are read, bytes after the last one are ignored, and records the size promises
+// but the file does not hold stay zero. Refused with an error naming the file: a file shorter
+// than the header, a record size of 0, more records than the 16-bit count can hold, and every
+// read error (with the system's text).
+Result<LoadedLandmarks> loadLandmarkFile(const std::filesystem::path &path);
+
+// The same over bytes already in memory; `fileName` names the source in errors.
+Result<LoadedLandmarks> decodeLandmarkFile(std::span<const std::uint8_t> bytes, const std::string &fileName);
+
+// The bytes of a landmark file for `set`. Stamps the header first (these changes stay in `set`):
+// bytes 26..99 become blanks, the editor mark goes to 26, the comment's first 56 bytes to 43
+// followed by a zero byte when shorter. Bytes 0..25 are written as held. Records 1..n follow:
+// active ones as held, every other one as 63 zero bytes so that the slots keep their numbers.
+// A set that was never read (no records) gives just the 100-byte header.
+Bytes encodeLandmarkFile(lmT &set, std::string_view comment);
+
+// Writes `set` to `path` atomically (see encodeLandmarkFile for the bytes). On failure the
+// previous file of that name is left byte-identical and the error carries the system's text.
+Result<void> saveLandmarkFile(const std::filesystem::path &path, lmT &set, std::string_view comment);
+
+} // namespace vandor
