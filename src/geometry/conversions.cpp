@@ -1,0 +1,144 @@
+#include "geometry/conversions.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vandor {
+namespace {
+
+// Nearest integer, halves to even: llrintl in the default rounding mode, which nothing in the
+// program changes. A value that is not finite (a view or bitmap size of 0) gives 0 and one beyond
+// 64 bits saturates, so llrintl never sees a value it cannot represent.
+std::int64_t nearest(long double v)
+{
+    if (std::isnan(v) || std::isinf(v))
+        return 0;
+    constexpr long double kLimit = 9223372036854775808.0L; // 2^63
+    if (v >= kLimit)
+        return std::numeric_limits<std::int64_t>::max();
+    if (v < -kLimit)
+        return std::numeric_limits<std::int64_t>::min();
+    return llrintl(v);
+}
+
+// A 64-bit result cut to its low 32 bits, as a 32-bit signed integer.
+std::int32_t low32(std::int64_t v)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
+// a + b in 64 bits without undefined overflow (only reachable with saturated values).
+std::int64_t add64(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+long double radians(long double degrees)
+{
+    return degrees * kRadiansPerDegree;
+}
+
+} // namespace
+
+long double parallelRatio(long double lat, const MapCalibration &cal)
+{
+    return cosl(radians(lat)) / cosl(radians(cal.baseLat));
+}
+
+std::int32_t meridianShift(long double lat, const MapCalibration &cal, long double *lastParallelRatio)
+{
+    const long double r = parallelRatio(lat, cal);
+    if (lastParallelRatio != nullptr)
+        *lastParallelRatio = r;
+    return low32(nearest((r * 1000.0L) * (-1.0L) + 1000.0L));
+}
+
+std::int32_t viewX(long double lon, long double lat, const MapCalibration &cal, int viewW,
+                   long double *lastParallelRatio)
+{
+    const long double step = cal.lonSpan / static_cast<long double>(viewW);
+    const long double q = (lon - cal.leftLon) / step;
+    const long double r = cosl(radians(lat)) / cosl(radians(cal.baseLat));
+    return low32(add64(nearest(r * q), meridianShift(lat, cal, lastParallelRatio)));
+}
+
+std::int32_t viewY(long double lat, const MapCalibration &cal, int viewH)
+{
+    const long double step = cal.latSpan / static_cast<long double>(viewH);
+    return low32(nearest((cal.topLat - lat) / step));
+}
+
+std::int32_t bitmapX(long double lon, long double lat, const MapCalibration &cal, int viewW, int bitmapW,
+                     long double *lastParallelRatio)
+{
+    const long double step = cal.lonSpan / static_cast<long double>(viewW);
+    // Scaled to the bitmap first, then the ratio applied in two steps; this order is kept so the
+    // symbols land on exactly the pixels they always did.
+    long double v =
+        (static_cast<long double>(bitmapW) / static_cast<long double>(viewW)) * ((lon - cal.leftLon) / step);
+    v = v * cosl(radians(lat));
+    v = v / cosl(radians(cal.baseLat));
+    return low32(add64(nearest(v), meridianShift(lat, cal, lastParallelRatio)));
+}
+
+std::int32_t bitmapY(long double lat, const MapCalibration &cal, int viewH, int bitmapH)
+{
+    const long double step = cal.latSpan / static_cast<long double>(viewH);
+    return low32(nearest((static_cast<long double>(bitmapH) / static_cast<long double>(viewH)) *
+                         ((cal.topLat - lat) / step)));
+}
+
+LatLon viewToLatLon(int x, int y, const MapCalibration &cal, int viewW, int viewH)
+{
+    // The steps are narrowed to doubles before use; the sums are formed in extended again.
+    const double stepX = static_cast<double>(cal.lonSpan / static_cast<long double>(viewW));
+    const double stepY = static_cast<double>(cal.latSpan / static_cast<long double>(viewH));
+    LatLon result;
+    result.lat =
+        static_cast<double>(cal.topLat - static_cast<long double>(y) * static_cast<long double>(stepY));
+    result.lon =
+        static_cast<double>(static_cast<long double>(x) * static_cast<long double>(stepX) + cal.leftLon);
+    return result;
+}
+
+long double greatCircleKm(long double lat1, long double lon1, long double lat2, long double lon2)
+{
+    constexpr long double kEarthRadiusKm = 6378.0L;
+    // sin^2 + cos^2 often rounds to just below 1, which would give a few millimetres between a
+    // position and itself; equal positions are 0 apart.
+    if (lat1 == lat2 && lon1 == lon2)
+        return 0.0L;
+    const long double a = sinl(radians(lat1)) * sinl(radians(lat2));
+    const long double b = cosl(radians(lat1)) * cosl(radians(lat2));
+    const long double c = cosl(radians(lon2) - radians(lon1));
+    long double s = a + b * c;
+    // For nearly equal positions rounding can leave s just above 1, outside the arc
+    // cosine's domain; clamping gives the distance 0 there.
+    if (s > 1.0L)
+        s = 1.0L;
+    else if (s < -1.0L)
+        s = -1.0L;
+    return atan2l(sqrtl(1.0L - s * s), s) * kEarthRadiusKm;
+}
+
+std::int32_t tedUnitsPerPixel(int viewH)
+{
+    // A view is never 0 pixels high while a map is shown; rather than divide by 0 we give 0.
+    if (viewH <= 0)
+        return 0;
+    return static_cast<std::int32_t>(4194304u / static_cast<std::uint32_t>(viewH));
+}
+
+std::int32_t tedX(int x, int viewW, int viewH)
+{
+    const std::int64_t column = static_cast<std::int64_t>(x) - (static_cast<std::int64_t>(viewW) - viewH);
+    return low32(column * tedUnitsPerPixel(viewH));
+}
+
+std::int32_t tedY(int y, int viewH)
+{
+    const std::int64_t units = tedUnitsPerPixel(viewH);
+    return low32(units * viewH - units * y);
+}
+
+} // namespace vandor
