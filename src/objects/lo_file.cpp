@@ -1,0 +1,189 @@
+#include "objects/lo_file.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "common/file_io.h"
+#include "common/text.h"
+#include "objects/object_types.h"
+
+namespace vandor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void putF32(std::uint8_t *p, float f)
+{
+    const auto v = std::bit_cast<std::uint32_t>(f);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+float getF32(const std::uint8_t *p)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    return std::bit_cast<float>(v);
+}
+
+// Reads until `size` bytes are in or the file ends; returns the number read, or -1 with errno.
+long readUpTo(int fd, std::uint8_t *out, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, out + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+Error readError(const fs::path &path, int errnum)
+{
+    return Error{path.string(), systemErrorText(errnum)};
+}
+
+} // namespace
+
+void loObj::encode(std::uint8_t *out) const
+{
+    out[0] = category;
+    out[1] = subtype;
+    out[2] = unk;
+    putF32(out + 3, y);
+    putF32(out + 7, x);
+    std::memcpy(out + 11, rest.data(), rest.size());
+}
+
+loObj loObj::decode(const std::uint8_t *in)
+{
+    loObj obj;
+    obj.category = in[0];
+    obj.subtype = in[1];
+    obj.unk = in[2];
+    obj.y = getF32(in + 3);
+    obj.x = getF32(in + 7);
+    std::memcpy(obj.rest.data(), in + 11, obj.rest.size());
+    return obj;
+}
+
+bool operator==(const loObj &a, const loObj &b)
+{
+    std::uint8_t ea[loObj::kSize];
+    std::uint8_t eb[loObj::kSize];
+    a.encode(ea);
+    b.encode(eb);
+    return std::memcmp(ea, eb, loObj::kSize) == 0;
+}
+
+Result<TLOtab> loadLoFile(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return readError(path, errno);
+
+    TLOtab table;
+    const long headerRead = readUpTo(fd, table.header.data(), table.header.size());
+    if (headerRead < 0) {
+        const int err = errno;
+        ::close(fd);
+        return readError(path, err);
+    }
+    // Without both count bytes the count is undefined; such a file has no objects.
+    if (headerRead < static_cast<long>(TLOtab::kCountOffset + 2)) {
+        table.header[TLOtab::kCountOffset] = 0;
+        table.header[TLOtab::kCountOffset + 1] = 0;
+    }
+
+    const std::size_t count = table.objCount();
+    std::vector<std::uint8_t> body(count * loObj::kSize, 0);
+    // A short header means the file has already ended: there is nothing after it to read.
+    if (headerRead == static_cast<long>(TLOtab::kHeaderSize) && !body.empty() &&
+        readUpTo(fd, body.data(), body.size()) < 0) {
+        const int err = errno;
+        ::close(fd);
+        return readError(path, err);
+    }
+    ::close(fd);
+
+    table.objs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        table.objs.push_back(loObj::decode(body.data() + i * loObj::kSize));
+    return table;
+}
+
+fs::path loFolder(const fs::path &exeFolder, const std::optional<std::string> &templateEntry)
+{
+    const std::string entry = templateEntry ? *templateEntry : std::string(".");
+    return findNoCase(exeFolder, entry).value_or(exeFolder / entry);
+}
+
+std::optional<fs::path> loFilePath(const fs::path &exeFolder, const std::optional<std::string> &templateEntry,
+                                   const std::string &name)
+{
+    // The name comes from the list file or the user's typing: it must stay a name inside the
+    // folder (joining an absolute path would replace the folder, and a zero byte would cut the
+    // name short when it reaches the system).
+    if (name.empty() || name.find('\0') != std::string::npos || fs::path(name).has_root_path())
+        return std::nullopt;
+    std::optional<fs::path> found = findNoCase(loFolder(exeFolder, templateEntry), name);
+    std::error_code ec;
+    if (found && fs::is_directory(*found, ec))
+        return std::nullopt;
+    return found;
+}
+
+std::string loListLine(std::size_t i, const loObj &obj)
+{
+    return realToText(static_cast<long double>(i) + 1, 2, 0) + " x:" + realToText(obj.x, 5, 0) +
+           " y:" + realToText(obj.y, 5, 0) + " " + hexByte(obj.category) + " " + hexByte(obj.subtype) + " " +
+           loTypeName(obj.category, obj.subtype);
+}
+
+std::vector<std::string> loListLines(const TLOtab &table)
+{
+    std::vector<std::string> lines;
+    lines.reserve(table.objs.size());
+    for (std::size_t i = 0; i < table.objs.size(); ++i)
+        lines.push_back(loListLine(i, table.objs[i]));
+    return lines;
+}
+
+LoLoadOutcome loadSelectedLoFile(const fs::path &exeFolder, const std::optional<std::string> &templateEntry,
+                                 const std::optional<std::string> &selectedItem)
+{
+    LoLoadOutcome outcome;
+    if (!selectedItem) {
+        outcome.kind = LoLoadOutcome::Kind::NoSelection;
+        return outcome;
+    }
+    const std::optional<fs::path> path = loFilePath(exeFolder, templateEntry, *selectedItem);
+    if (!path) {
+        outcome.kind = LoLoadOutcome::Kind::NotFound;
+        outcome.message = "Lo file not found:" + *selectedItem;
+        return outcome;
+    }
+    Result<TLOtab> loaded = loadLoFile(*path);
+    if (!loaded) {
+        outcome.kind = LoLoadOutcome::Kind::Failed;
+        outcome.error = loaded.error();
+        return outcome;
+    }
+    outcome.kind = LoLoadOutcome::Kind::Loaded;
+    outcome.table = std::move(loaded).value();
+    outcome.lines = loListLines(outcome.table);
+    return outcome;
+}
+
+} // namespace vandor

@@ -1,0 +1,106 @@
+#include "objects/lo_file_list.h"
+
+#include "common/file_io.h"
+#include "common/text.h"
+
+namespace vandor {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> splitListLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            lines.emplace_back(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+Result<std::vector<std::string>> readLoFileList(const fs::path &workingDir)
+{
+    const std::optional<fs::path> path = findNoCase(workingDir, std::string(kLoFileListName));
+    std::error_code ec;
+    if (!path || fs::is_directory(*path, ec))
+        return std::vector<std::string>{};
+    Result<Bytes> bytes = readWholeFile(*path);
+    if (!bytes)
+        return bytes.error();
+    const Bytes &b = bytes.value();
+    return splitListLines(std::string_view(reinterpret_cast<const char *>(b.data()), b.size()));
+}
+
+bool matchesNamePattern(std::string_view name, std::string_view pattern)
+{
+    if (name.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (pattern[i] == '?')
+            continue;
+        if (lowerAscii(name.substr(i, 1)) != lowerAscii(pattern.substr(i, 1)))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> matchingFileNames(const fs::path &folder, std::string_view pattern)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (it->is_directory(typeEc))
+            continue;
+        const std::string name = it->path().filename().string();
+        if (matchesNamePattern(name, pattern))
+            names.push_back(lowerAscii(name));
+    }
+    return names;
+}
+
+namespace {
+
+LoFileItems listFileItems(const fs::path &workingDir)
+{
+    LoFileItems result;
+    Result<std::vector<std::string>> lines = readLoFileList(workingDir);
+    if (lines)
+        result.items = std::move(lines).value();
+    else
+        result.listError = lines.error();
+    return result;
+}
+
+} // namespace
+
+LoFileItems startupLoFileItems(const fs::path &workingDir, const fs::path &templateFolder)
+{
+    LoFileItems result = listFileItems(workingDir);
+    for (std::string &name : matchingFileNames(templateFolder, kLandmarkLoPattern))
+        result.items.push_back(std::move(name));
+    return result;
+}
+
+LoFileItems mapLoadLoFileItems(const fs::path &workingDir, const fs::path &templateFolder)
+{
+    LoFileItems result = listFileItems(workingDir);
+    SortedUniqueList sorted;
+    for (std::string &line : result.items)
+        sorted.add(std::move(line));
+    for (std::string &name : matchingFileNames(templateFolder, kAnyLoPattern))
+        sorted.add(std::move(name));
+    result.items = sorted.items();
+    return result;
+}
+
+} // namespace vandor
