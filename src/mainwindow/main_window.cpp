@@ -1,0 +1,374 @@
+#include "mainwindow/main_window.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+
+#include "common/file_io.h"
+#include "common/text.h"
+#include "landmarks/landmark_file.h"
+#include "landmarks/target_list.h"
+#include "landmarks/template_folders.h"
+#include "landmarks/text_report.h"
+#include "loview/lo_view.h"
+#include "mainwindow/map_drawing.h"
+#include "mainwindow/start_lists.h"
+#include "objects/lo_file_list.h"
+#include "platform/codepage.h"
+#include "platform/controls.h"
+#include "platform/map_image_widget.h"
+#include "platform/prompter.h"
+#include "platform/updown.h"
+
+namespace vandor {
+
+namespace {
+
+QStringList toQStrings(const std::vector<std::string> &items)
+{
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(items.size()));
+    for (const std::string &s : items)
+        list << fromCp1252(s);
+    return list;
+}
+
+// Replaces the items of a combo box. The chosen item goes with the old items; a text that was not
+// an item (the box's caption, or what the user typed) stays.
+void replaceItems(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker block(box);
+    const bool keepText = comboItemIndex(box) < 0;
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(keepText ? text : QString());
+}
+
+}  // namespace
+
+TForm1::TForm1(std::filesystem::path programFolder, Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent), programFolder_(std::move(programFolder)), prompter_(prompter),
+      symbols_(makeLandmarkSymbols())
+{
+    buildControls();
+    formcreate();
+    connectHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectHandlers()
+{
+    connect(loadpic, &QPushButton::clicked, this, &TForm1::getapic);
+    connect(hilite, &QCheckBox::clicked, this, &TForm1::drawhilite);
+    connect(savelms, &QPushButton::clicked, this, &TForm1::savelndmrks);
+    connect(savetext, &QPushButton::clicked, this, &TForm1::savetextClick);
+    connect(mktgtlist, &QPushButton::clicked, this, &TForm1::mktgtlistClick);
+    connect(LMtemplate, &QComboBox::activated, this, &TForm1::chgLMtemplate);
+    LMtemplate->installEventFilter(this); // entering the box runs the template scan
+    connect(mlfORmbf, &QComboBox::activated, this, &TForm1::mlfORmbfChange);
+    connect(mlfORmbf->lineEdit(), &QLineEdit::textEdited, this, &TForm1::mlfORmbfChange);
+    connect(gs, &QComboBox::activated, this, &TForm1::gsChange);
+    connect(gs->lineEdit(), &QLineEdit::textEdited, this, &TForm1::gsChange);
+    // selLM always follows the chosen entry of the navigation list.
+    connect(lmpicklist, &QListWidget::currentRowChanged, this, [this](int row) { state_.selLM = row + 1; });
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == LMtemplate && event->type() == QEvent::FocusIn)
+        filltemplate();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+int TForm1::mapIndex()
+{
+    const int index = comboItemIndex(mapchoice);
+    if (isMapIndex(index))
+        state_.mapIndex = index;
+    return state_.mapIndex;
+}
+
+bool TForm1::isLandmarkKind() const
+{
+    return comboItemIndex(mlfORmbf) == 0;
+}
+
+std::optional<std::string> TForm1::templateEntry() const
+{
+    const int index = comboItemIndex(LMtemplate);
+    if (index < 0)
+        return std::nullopt;
+    return toCp1252(LMtemplate->itemText(index)).value_or(std::string());
+}
+
+std::filesystem::path TForm1::templateFolderPath() const
+{
+    return matchCaseOnDisk(programFolder_, templateFolder(templateEntry()));
+}
+
+void TForm1::setViewSize(int width, int height)
+{
+    state_.viewWidth = width;
+    state_.viewHeight = height;
+    Image1->resize(width, height);
+}
+
+void TForm1::formcreate()
+{
+    state_.calibration.calibrateMaps(comboItemIndex(gs)); // no gs item chosen yet: the factor becomes 1
+    {
+        const QSignalBlocker b1(mlfORmbf), b2(gs);
+        mlfORmbf->setCurrentIndex(0);
+        gs->setCurrentIndex(2);
+    }
+    const QStringList maps = toQStrings(mapListItems());
+    filltemplate();
+    {
+        const QSignalBlocker block(LMtemplate);
+        LMtemplate->setCurrentIndex(0);
+    }
+    {
+        const QSignalBlocker block(mapchoice);
+        mapchoice->addItems(maps);
+        mapchoice->setCurrentIndex(0);
+    }
+    const int oldHeight = Image1->height();
+    setViewSize(static_cast<int>(std::lrint(512.0 / oldHeight * Image1->width())),
+                static_cast<int>(std::lrint(512.0 / oldHeight * oldHeight)));
+    state_.zoomLevel = 1024;
+    side->addItems({QStringLiteral("German"), QStringLiteral("Allied")});
+    Lotype->addItems(toQStrings(lotypeItems(LandmarkKind::Landmarks)));
+    fillLotypeList();
+    const LoFileItems lofiles = startupLoFileItems(std::filesystem::current_path(), templateFolderPath());
+    if (lofiles.listError)
+        prompter_.message(QString::fromStdString(lofiles.listError->message()));
+    {
+        const QSignalBlocker block(Lofile);
+        Lofile->addItems(toQStrings(lofiles.items));
+    }
+    {
+        const QSignalBlocker block(LMrotation);
+        LMrotation->addItems(toQStrings(rotationItems()));
+        LMrotation->setCurrentIndex(0);
+    }
+    objtype->addItems(toQStrings(lotypeItems(LandmarkKind::Landmarks)));
+    recszupdn->setPosition(state_.recsz);
+}
+
+void TForm1::fillLotypeList()
+{
+    replaceItems(Lotype, toQStrings(lotypeItems(isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades)));
+}
+
+void TForm1::getapic()
+{
+    const int chosen = comboItemIndex(mapchoice);
+    if (!isMapIndex(chosen)) {
+        prompter_.message(QStringLiteral("Choose one of the maps lndmrks0 ... lndmrks4 from the list."));
+        return;
+    }
+    const int map = mapIndex();
+    const QString pictureName = QString::fromLatin1(kMapPictures[static_cast<std::size_t>(map)]);
+    std::filesystem::path picture;
+    if (autoload->isChecked()) {
+        picture = findNoCase(programFolder_, pictureName.toStdString()).value_or(programFolder_ / pictureName.toStdString());
+    } else {
+        FileDialogRequest request;
+        request.presetName = pictureName;
+        const std::optional<QString> chosenFile = prompter_.openFileName(request);
+        if (!chosenFile)
+            return;
+        picture = pathFromQString(*chosenFile);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(picture, ec))
+        return;
+
+    const LandmarkKind kind = isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades;
+    if (const auto file = findLandmarkFile(programFolder_, templateEntry(), kind, map)) {
+        Result<LoadedLandmarks> loaded = loadLandmarkFile(*file);
+        if (!loaded) {
+            prompter_.message(QString::fromStdString(loaded.error().message()));
+            return;
+        }
+        state_.lmSet = std::move(loaded->set);
+        comment->setText(fromCp1252(loaded->comment));
+        state_.elevRaise = elevRaiseAfterLoad(state_.lmSet);
+        Lkey->setText(QString::fromStdString(elevationButtonCaption(state_.elevRaise)));
+        lmpicklist->clear();
+        state_.selLM = 0;
+        state_.calibration.calibrateMaps(comboItemIndex(gs));
+        QStringList lines;
+        lines.reserve(static_cast<qsizetype>(state_.lmSet.recordCount()));
+        for (std::size_t n = 1; n < state_.lmSet.recs.size(); ++n)
+            lines << fromCp1252(navigationLine(static_cast<int>(n), state_.lmSet.recs[n]));
+        lmpicklist->addItems(lines);
+    }
+
+    Label5->setText(QStringLiteral("x: %1 y: %2").arg(state_.bitmapWidth).arg(state_.bitmapHeight));
+    setViewSize(4000, 3000); // the reference frame of the calibration, zoom 1.00
+    state_.zoomLevel = 1024;
+    if (Result<void> loaded = pictures_.load(picture); !loaded) {
+        prompter_.message(QString::fromStdString(loaded.error().message()));
+        return;
+    }
+    state_.bitmapWidth = pictures_.clean().width();
+    state_.bitmapHeight = pictures_.clean().height();
+    if (loview_)
+        loview_->updateLoScale(map);
+
+    const LoFileItems lofiles = mapLoadLoFileItems(std::filesystem::current_path(), templateFolderPath());
+    if (lofiles.listError)
+        prompter_.message(QString::fromStdString(lofiles.listError->message()));
+    {
+        const QSignalBlocker block(Lofile);
+        Lofile->clear();
+        Lofile->addItems(toQStrings(lofiles.items));
+        Lofile->setCurrentIndex(-1);
+        Lofile->setEditText(QString());
+    }
+    fillLotypeList();
+    draw(-1);
+}
+
+void TForm1::draw(int k)
+{
+    if (k == -1)
+        pictures_.restore(); // every painted symbol disappears
+    drawLandmarks(k);
+}
+
+void TForm1::drawLandmarks(int k)
+{
+    DrawSettings settings;
+    settings.selLM = state_.selLM;
+    settings.highlightAll = hilite->isChecked();
+    settings.landmarkKind = isLandmarkKind();
+    settings.map = &state_.calibration.map(mapIndex());
+    settings.viewWidth = state_.viewWidth;
+    settings.viewHeight = state_.viewHeight;
+    const DrawnPosition drawn = vandor::drawLandmarks(pictures_.working(), state_.lmSet, settings, symbols_, k);
+    if (drawn.drawn) {
+        state_.drawnSelectedX = drawn.x;
+        state_.drawnSelectedY = drawn.y;
+    }
+    Image1->bitmapChanged();
+}
+
+void TForm1::redomap()
+{
+    draw(-1);
+}
+
+void TForm1::focselected()
+{
+    // Scrolling to the selected landmark belongs to the details display.
+    draw(-1);
+}
+
+void TForm1::drawhilite()
+{
+    draw(-1);
+}
+
+void TForm1::savelndmrks()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save to a Lndmrks#.dat / mlf file");
+    request.filter = QStringLiteral(
+        "Gravik brigade templates|*.mbf|Gravik lndmrks templates|*.mlf|Vandor Landmarks files|*.dat");
+    request.defaultExtension = QStringLiteral("dat");
+    request.presetName = QStringLiteral("lndmrksX");
+    request.startFolder = QStringLiteral(".");
+    const std::optional<QString> file = prompter_.saveFileName(request);
+    if (!file) {
+        prompter_.message(QStringLiteral(" Landmarks file not saved...."));
+        return;
+    }
+    const std::optional<std::string> text = toCp1252(comment->text());
+    if (!text) {
+        prompter_.message(QStringLiteral("The comment holds \"%1\", which a landmark file cannot store. Nothing was saved.")
+                              .arg(firstCharacterOutsideCp1252(comment->text())));
+        return;
+    }
+    if (Result<void> saved = saveLandmarkFile(pathFromQString(*file), state_.lmSet, *text); !saved)
+        prompter_.message(QString::fromStdString(saved.error().message()));
+}
+
+void TForm1::filltemplate()
+{
+    std::vector<std::string> list;
+    for (int i = 0; i < LMtemplate->count(); ++i)
+        list.push_back(toCp1252(LMtemplate->itemText(i)).value_or(std::string()));
+    const std::size_t before = list.size();
+    scanTemplateFolders(std::filesystem::current_path(), list);
+    const QSignalBlocker block(LMtemplate);
+    const QString text = LMtemplate->currentText();
+    const int index = LMtemplate->currentIndex();
+    for (std::size_t i = before; i < list.size(); ++i)
+        LMtemplate->addItem(fromCp1252(list[i]));
+    LMtemplate->setCurrentIndex(index);
+    LMtemplate->setEditText(text);
+}
+
+void TForm1::chgLMtemplate()
+{
+    filltemplate();
+}
+
+void TForm1::mlfORmbfChange()
+{
+    // No effect of its own: the kind is read where it is needed next (map load, details).
+}
+
+void TForm1::savetextClick()
+{
+    const std::string point = toCp1252(QLocale().decimalPoint()).value_or(".");
+    const std::vector<std::string> lines = textReport(state_.lmSet, all_data->isChecked(), point);
+    FileDialogRequest request;
+    request.defaultExtension = QStringLiteral("txt");
+    const std::optional<QString> file = prompter_.saveFileName(request);
+    if (!file)
+        return;
+    if (!writeTextReport(pathFromQString(*file), lines))
+        prompter_.warning(QStringLiteral("Invalid filename or other error.. (diskspace?)"));
+}
+
+void TForm1::mktgtlistClick()
+{
+    const int index = comboItemIndex(LMtemplate);
+    const std::string entry = index < 0 ? std::string() : toCp1252(LMtemplate->itemText(index)).value_or(std::string());
+    const std::filesystem::path file = targetListPath(programFolder_, entry, mapIndex());
+    const QString name = nativePath(file);
+    prompter_.message(QStringLiteral(" Target list for Kelmserver.ini : ") + QLatin1Char('\n') + name);
+    if (Result<void> written = writeTargetList(file, targetList(state_.lmSet)); !written) {
+        prompter_.message(QString::fromStdString(written.error().message()));
+        return;
+    }
+    prompter_.message(name + QStringLiteral(" written..."));
+}
+
+void TForm1::gsChange()
+{
+    gstxt->setText(QString::fromStdString(vandor::gsChange(state_.calibration, comboItemIndex(gs))));
+}
+
+void TForm1::showcright()
+{
+    if (about_ && !about_->isVisible())
+        about_->show();
+}
+
+}  // namespace vandor

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <QMainWindow>
+
+#include "landmarks/landmark_record.h"
+#include "mainwindow/editor_state.h"
+#include "mainwindow/landmark_symbols.h"
+#include "mainwindow/map_pictures.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace vandor {
+
+class MapImageWidget;
+class Prompter;
+class Tloview;
+class UpDown;
+
+// The main window: the map view, the navigation list, the details and editing panel and the
+// commands around them. It owns the working state of the run. Handlers read their controls, call
+// plain functions and write the results back; they hang on user-only signals, so setting a
+// control from code never runs one.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates every control and runs the start-up (formcreate). Map pictures and templates are
+    // found below `programFolder`; the template scan and lofile-list.txt use the working
+    // directory of the moment. Every message and dialog goes through `prompter`.
+    TForm1(std::filesystem::path programFolder, Prompter &prompter, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The windows created after this one; the map load keeps the LO view's scale up to date and
+    // the "About" item shows the About window.
+    void setLoView(Tloview *loview) { loview_ = loview; }
+    void setAboutWindow(QWidget *about) { about_ = about; }
+
+    EditorState &state() { return state_; }
+    const EditorState &state() const { return state_; }
+    const MapPictures &pictures() const { return pictures_; }
+    const LandmarkSymbols &symbols() const { return symbols_; }
+
+    // The program's folder with the platform's separator at the end.
+    const std::filesystem::path &programFolder() const { return programFolder_; }
+
+    // Read live from the controls.
+    int mapIndex();                              // mapchoice; the last valid one when typed text matches none
+    bool isLandmarkKind() const;                 // mlfORmbf on ".mlf"
+    std::optional<std::string> templateEntry() const; // the chosen LMtemplate entry, none when typed into
+
+    // Handlers and the shared refreshes, named as the window definition names them.
+    void formcreate();
+    void getapic();
+    void fillLotypeList();
+    void draw(int k);
+    void drawLandmarks(int k);
+    void redomap();
+    void focselected();
+    void drawhilite();
+    void savelndmrks();
+    void filltemplate();
+    void chgLMtemplate();
+    void mlfORmbfChange();
+    void savetextClick();
+    void mktgtlistClick();
+    void gsChange();
+    void showcright();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void setViewSize(int width, int height);
+    std::filesystem::path templateFolderPath() const;
+
+    std::filesystem::path programFolder_;
+    Prompter &prompter_;
+    EditorState state_;
+    MapPictures pictures_;
+    LandmarkSymbols symbols_;
+    Tloview *loview_ = nullptr;
+    QWidget *about_ = nullptr;
+
+    // Controls, by their names in the window definition.
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10,
+        *Label11, *Label12, *lolat;
+    QScrollArea *ScrollBox1;
+    MapImageWidget *Image1;
+    QPushButton *loadpic, *edLM, *remLM, *addLM, *undoLM, *savelms, *showloview, *Lkey, *tweak, *mktgtlist,
+        *savetext;
+    QComboBox *mapchoice, *Lotype, *Lofile, *side, *LMrotation, *LMtemplate, *mlfORmbf, *objtype, *gs;
+    QListWidget *lmpicklist;
+    QPlainTextEdit *LMdata, *debugd;
+    QLineEdit *lndmrkname, *LMElev, *recszdisp, *Edit2, *upordown, *randangle, *comment, *gstxt;
+    UpDown *recszupdn;
+    QCheckBox *hilite, *autoload, *updown, *all_data;
+    QMenu *zinzout;
+};
+
+}  // namespace vandor

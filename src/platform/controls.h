@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+namespace vandor {
+
+// The item index of an editable combo box as the windows read it: the chosen item while the text
+// still shows it, otherwise the item whose text equals the typed text, otherwise -1 (the user
+// typed something that is not in the list).
+int comboItemIndex(const QComboBox *box);
+
+// The folder of the program file.
+std::filesystem::path exeFolder();
+
+// A path as the user reads it, with the platform's separators.
+QString nativePath(const std::filesystem::path &path);
+std::filesystem::path pathFromQString(const QString &text);
+
+// Stores a control's hint. Shown hints become the tooltip; a hint marked as not shown is kept on
+// the control (property "hint") but the control shows no tooltip.
+void setHint(QWidget *widget, const QString &hint, bool shown);
+
+}  // namespace vandor

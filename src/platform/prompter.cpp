@@ -1,0 +1,81 @@
+#include "platform/prompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace vandor {
+
+QString withDefaultExtension(const QString &name, const QString &extension)
+{
+    if (name.isEmpty() || extension.isEmpty())
+        return name;
+    const QString last = QFileInfo(name).fileName();
+    if (last.contains(QLatin1Char('.')))
+        return name;
+    return name + QLatin1Char('.') + extension;
+}
+
+QStringList nameFiltersFromPairs(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return result;
+}
+
+void QtPrompter::message(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+void QtPrompter::warning(const QString &text)
+{
+    QMessageBox::warning(parent_, QApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+bool QtPrompter::askYesNo(const QString &text)
+{
+    return QMessageBox::question(parent_, QApplication::applicationName(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPrompter::openFileName(const FileDialogRequest &request)
+{
+    return runFileDialog(request, false);
+}
+
+std::optional<QString> QtPrompter::saveFileName(const FileDialogRequest &request)
+{
+    return runFileDialog(request, true);
+}
+
+std::optional<QString> QtPrompter::runFileDialog(const FileDialogRequest &request, bool save)
+{
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
+    if (!request.startFolder.isEmpty())
+        dialog.setDirectory(QFileInfo(request.startFolder).absoluteFilePath());
+    const QStringList filters = nameFiltersFromPairs(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.first());
+    }
+    dialog.setDefaultSuffix(request.defaultExtension);
+    if (!request.presetName.isEmpty())
+        dialog.selectFile(request.presetName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return withDefaultExtension(dialog.selectedFiles().first(), request.defaultExtension);
+}
+
+}  // namespace vandor

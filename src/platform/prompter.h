@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vandor {
+
+// What a file dialog is opened with. The filter keeps the window definitions' own form,
+// "Description|*.ext|Description|*.ext"; the first pair is the one selected when the dialog opens.
+struct FileDialogRequest {
+    QString title;            // empty: the toolkit's own title
+    QString filter;           // empty: every file
+    QString defaultExtension; // without the dot; empty: none
+    QString presetName;       // the file name shown when the dialog opens
+    QString startFolder;      // empty: the toolkit's choice
+};
+
+// Every message box, question and file dialog of the windows goes through this interface, so that
+// tests can answer them with a scripted double and no test ever blocks on a modal dialog.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A plain message box with an OK button.
+    virtual void message(const QString &text) = 0;
+    // A warning box with a single OK button.
+    virtual void warning(const QString &text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool askYesNo(const QString &text) = 0;
+    // The chosen file, or nothing when the user cancels. A name typed without an extension has
+    // the request's default extension added (see withDefaultExtension).
+    virtual std::optional<QString> openFileName(const FileDialogRequest &request) = 0;
+    virtual std::optional<QString> saveFileName(const FileDialogRequest &request) = 0;
+};
+
+// `name` with "." + `extension` added when its last part has no extension of its own and an
+// extension is given ("report" -> "report.txt", "report.log" stays).
+QString withDefaultExtension(const QString &name, const QString &extension);
+
+// "Text|*.txt|Any|*.*" in the toolkit's form: "Text (*.txt)", "Any (*.*)".
+QStringList nameFiltersFromPairs(const QString &filter);
+
+// The prompter of the running program: Qt's message boxes and file dialogs, modal over `parent`.
+class QtPrompter : public Prompter {
+public:
+    explicit QtPrompter(QWidget *parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget *parent) { parent_ = parent; }
+
+    void message(const QString &text) override;
+    void warning(const QString &text) override;
+    bool askYesNo(const QString &text) override;
+    std::optional<QString> openFileName(const FileDialogRequest &request) override;
+    std::optional<QString> saveFileName(const FileDialogRequest &request) override;
+
+private:
+    std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save);
+    QWidget *parent_;
+};
+
+}  // namespace vandor

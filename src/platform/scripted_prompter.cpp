@@ -1,0 +1,61 @@
+#include "platform/scripted_prompter.h"
+
+namespace vandor {
+
+QStringList ScriptedPrompter::messages() const
+{
+    QStringList texts;
+    for (const Shown &s : shown_)
+        if (s.kind == Kind::Message || s.kind == Kind::Warning)
+            texts << s.text;
+    return texts;
+}
+
+void ScriptedPrompter::message(const QString &text)
+{
+    shown_.push_back({Kind::Message, text, {}});
+}
+
+void ScriptedPrompter::warning(const QString &text)
+{
+    shown_.push_back({Kind::Warning, text, {}});
+}
+
+bool ScriptedPrompter::askYesNo(const QString &text)
+{
+    shown_.push_back({Kind::Question, text, {}});
+    if (yesNo_.empty()) {
+        ++unexpected_;
+        return false;
+    }
+    const bool yes = yesNo_.front();
+    yesNo_.pop_front();
+    return yes;
+}
+
+std::optional<QString> ScriptedPrompter::openFileName(const FileDialogRequest &request)
+{
+    shown_.push_back({Kind::OpenDialog, {}, request});
+    return nextFile(request);
+}
+
+std::optional<QString> ScriptedPrompter::saveFileName(const FileDialogRequest &request)
+{
+    shown_.push_back({Kind::SaveDialog, {}, request});
+    return nextFile(request);
+}
+
+std::optional<QString> ScriptedPrompter::nextFile(const FileDialogRequest &request)
+{
+    if (files_.empty()) {
+        ++unexpected_;
+        return std::nullopt;
+    }
+    std::optional<QString> name = files_.front();
+    files_.pop_front();
+    if (!name)
+        return std::nullopt;
+    return withDefaultExtension(*name, request.defaultExtension);
+}
+
+}  // namespace vandor

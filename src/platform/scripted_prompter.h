@@ -1,0 +1,51 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/prompter.h"
+
+namespace vandor {
+
+// The prompter of the window tests: records everything shown, in order, and answers questions and
+// file dialogs from queues the test fills beforehand. A question or dialog with no answer queued
+// is answered No / Cancel and counted in unexpected(), so a test can tell it from a planned one.
+class ScriptedPrompter : public Prompter {
+public:
+    enum class Kind { Message, Warning, Question, OpenDialog, SaveDialog };
+    struct Shown {
+        Kind kind;
+        QString text;              // message, warning or question text
+        FileDialogRequest request; // for the dialogs
+    };
+
+    // Answers, used in order.
+    void queueYesNo(bool yes) { yesNo_.push_back(yes); }
+    // A file name as the user would type or pick it (the default extension is added as in the
+    // real dialog); nothing for Cancel.
+    void queueFile(std::optional<QString> name) { files_.push_back(std::move(name)); }
+
+    const std::vector<Shown> &shown() const { return shown_; }
+    // The texts of the message and warning boxes, in order.
+    QStringList messages() const;
+    void clear() { shown_.clear(); }
+    int unexpected() const { return unexpected_; }
+    int pendingAnswers() const { return static_cast<int>(yesNo_.size() + files_.size()); }
+
+    void message(const QString &text) override;
+    void warning(const QString &text) override;
+    bool askYesNo(const QString &text) override;
+    std::optional<QString> openFileName(const FileDialogRequest &request) override;
+    std::optional<QString> saveFileName(const FileDialogRequest &request) override;
+
+private:
+    std::optional<QString> nextFile(const FileDialogRequest &request);
+
+    std::vector<Shown> shown_;
+    std::deque<bool> yesNo_;
+    std::deque<std::optional<QString>> files_;
+    int unexpected_ = 0;
+};
+
+}  // namespace vandor
