@@ -290,13 +290,19 @@ TEST(GreatCircle, EqualPositionsAreZeroApart)
     }
 }
 
-// Nearly equal positions stay finite and tiny rather than falling outside the arc cosine.
+// Nearly equal positions (one last bit apart) can round s just above 1; the distance stays a
+// finite number below a centimetre (the resolution of the law of cosines in extended precision)
+// rather than falling outside the arc cosine's domain.
 TEST(GreatCircle, NearlyEqualPositionsStayFinite)
 {
-    const long double lat = 49.1723251342773438L;
-    const long double km = greatCircleKm(lat, 3.0L, nextafterl(lat, 90.0L), 3.0L);
-    EXPECT_TRUE(std::isfinite(km));
-    EXPECT_LT(km, 1e-6L);
+    for (int i = 0; i < 2000; ++i) {
+        const long double lat = 40.0L + 0.0001L * i;
+        const long double lon = 3.0L + 0.00001L * i;
+        const long double northward = greatCircleKm(lat, lon, nextafterl(lat, 90.0L), lon);
+        const long double eastward = greatCircleKm(lat, lon, lat, nextafterl(lon, 9.0L));
+        ASSERT_TRUE(std::isfinite(northward) && northward >= 0.0L && northward < 1e-5L) << "lat " << lat;
+        ASSERT_TRUE(std::isfinite(eastward) && eastward >= 0.0L && eastward < 1e-5L) << "lon " << lon;
+    }
 }
 
 struct TedCase {
