@@ -49,8 +49,10 @@ struct CalibrationTable {
     // gsFactor; any other index keeps it.
     void calibrateMaps(int gsItemIndex);
 
-    // The record of a map; the index must be 0..4 (see isMapIndex).
-    const MapCalibration &map(int mapIndex) const { return maps[static_cast<std::size_t>(mapIndex)]; }
+    // The record of a map; the index must be 0..4 (see isMapIndex). Not on a temporary table,
+    // whose record would be gone before it is read.
+    const MapCalibration &map(int mapIndex) const & { return maps[static_cast<std::size_t>(mapIndex)]; }
+    const MapCalibration &map(int mapIndex) const && = delete;
 };
 
 // The Island scale factor of a `gs` item: 0.25, 0.5, 1, 2, 4 for items 0..4 (2 to the power of
