@@ -90,14 +90,15 @@ void paintShape(MaskedImage &img, int left, int top, int size, const std::functi
 QRgb germanCross(double u, double v)
 {
     const double du = std::abs(u), dv = std::abs(v);
+    // Each arm is narrow at the centre and widens towards its end.
     auto inside = [](double a, double b, double grow) {
-        return (a <= 0.16 + b * 0.5 + grow) || (b <= 0.16 + a * 0.5 + grow);
+        return (a <= 0.1 + b * 0.42 + grow) || (b <= 0.1 + a * 0.42 + grow);
     };
     if (du > 1 || dv > 1)
         return 0;
-    if (inside(du, dv, 0.0) && du < 0.88 && dv < 0.88)
+    if (inside(du, dv, 0.0) && du < 0.84 && dv < 0.84)
         return kGerman.primary;
-    if (inside(du, dv, 0.16))
+    if (inside(du, dv, 0.2))
         return kWhite;
     return 0;
 }
@@ -134,19 +135,19 @@ MaskedImage disc(QRgb fill)
     return img;
 }
 
-// A rectangle crossed by an X from corner to corner, `thick` pixels wide strokes.
-MaskedImage unitSymbol(QRgb colour, int left, int top, int right, int bottom, int thick)
+// A rectangle with a one-pixel frame crossed by an X from corner to corner; `cross` is the half
+// width of the X's strokes in pixels.
+MaskedImage unitSymbol(QRgb colour, int left, int top, int right, int bottom, double cross)
 {
     MaskedImage img;
     const int w = right - left;
     const int h = bottom - top;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
-            const bool frame = x - left < thick || right - x < thick || y - top < thick || bottom - y < thick;
+            const bool frame = x == left || x == right || y == top || y == bottom;
             // distance of the pixel from each diagonal, in pixels along x
             const double along = static_cast<double>(y - top) * w / h;
-            const bool diagonal = std::abs((x - left) - along) < thick * 0.75 ||
-                                  std::abs((right - x) - along) < thick * 0.75;
+            const bool diagonal = std::abs((x - left) - along) < cross || std::abs((right - x) - along) < cross;
             if (frame || diagonal)
                 img.set(x, y, colour);
         }
@@ -174,7 +175,7 @@ MaskedImage dimCopy(const MaskedImage &bright)
 std::array<MaskedImage, LandmarkSymbols::kImageCount> sidePictures(bool german)
 {
     const Palette &p = german ? kGerman : kAllied;
-    const MaskedImage unit = unitSymbol(p.unit, 0, 3, 15, 12, 1);
+    const MaskedImage unit = unitSymbol(p.unit, 0, 3, 15, 12, 0.75);
     return {marking(german, true),
             marking(german, false),
             fromArt(kSupply, p),
@@ -184,7 +185,7 @@ std::array<MaskedImage, LandmarkSymbols::kImageCount> sidePictures(bool german)
             unit,
             disc(kGrey),
             disc(p.village),
-            german ? unit : unitSymbol(p.unit, 3, 4, 12, 11, 2)};
+            german ? unit : unitSymbol(p.unit, 2, 4, 12, 11, 1.25)};
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+// The stand-in layer for the window library: prompter, up-down, code page, map view rendering and
+// combo box reading.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/codepage.h"
+#include "platform/controls.h"
+#include "platform/map_image_widget.h"
+#include "platform/scripted_prompter.h"
+#include "platform/updown.h"
+
+using namespace vandor;
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultExtension_data();
+    void defaultExtension();
+    void filtersInToolkitForm();
+    void scriptedPrompterAnswersInOrderAndCountsSurprises();
+    void upDownChangingSeesThePositionBeforeTheStep();
+    void upDownLimitsAndWrap();
+    void upDownFromCodeEmitsNothing();
+    void codePageRoundTripAndRefusal();
+    void viewPartSamplesNearestPixel();
+    void viewPartOfAHugeViewCostsOnlyThePart();
+    void comboItemIndexFollowsTypedText();
+};
+
+void PlatformTest::defaultExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no extension") << "/tmp/lndmrksX" << "dat" << "/tmp/lndmrksX.dat";
+    QTest::newRow("own extension kept") << "/tmp/lndmrks2.mlf" << "dat" << "/tmp/lndmrks2.mlf";
+    QTest::newRow("dot in a folder only") << "/tmp/my.folder/report" << "txt" << "/tmp/my.folder/report.txt";
+    QTest::newRow("no default") << "/tmp/report" << "" << "/tmp/report";
+    QTest::newRow("relative") << "report" << "txt" << "report.txt";
+}
+
+void PlatformTest::defaultExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, extension);
+    QFETCH(QString, expected);
+    QCOMPARE(withDefaultExtension(typed, extension), expected);
+}
+
+void PlatformTest::filtersInToolkitForm()
+{
+    QCOMPARE(nameFiltersFromPairs("Gravik brigade templates|*.mbf|Vandor Landmarks files|*.dat"),
+             QStringList({"Gravik brigade templates (*.mbf)", "Vandor Landmarks files (*.dat)"}));
+    QVERIFY(nameFiltersFromPairs("").isEmpty());
+}
+
+void PlatformTest::scriptedPrompterAnswersInOrderAndCountsSurprises()
+{
+    ScriptedPrompter p;
+    p.queueYesNo(true);
+    p.queueFile(QString("/tmp/out"));
+    p.queueFile(std::nullopt);
+    p.message("one");
+    QVERIFY(p.askYesNo("sure?"));
+    FileDialogRequest save;
+    save.defaultExtension = "txt";
+    QCOMPARE(p.saveFileName(save), std::optional<QString>("/tmp/out.txt"));
+    QCOMPARE(p.openFileName({}), std::optional<QString>());
+    QCOMPARE(p.unexpected(), 0);
+    QVERIFY(!p.askYesNo("again?")); // nothing queued: No, and counted
+    QCOMPARE(p.unexpected(), 1);
+    p.warning("two");
+    QCOMPARE(p.messages(), QStringList({"one", "two"}));
+    QCOMPARE(p.shown().size(), std::size_t(6));
+    QCOMPARE(p.shown()[2].request.defaultExtension, QString("txt"));
+}
+
+void PlatformTest::upDownChangingSeesThePositionBeforeTheStep()
+{
+    QLineEdit shown;
+    UpDown upDown(Qt::Horizontal);
+    upDown.setRange(32, 1024);
+    upDown.setIncrement(32);
+    upDown.setAssociate(&shown);
+    upDown.setPosition(256);
+    int copied = 0;
+    QObject::connect(&upDown, &UpDown::changing, [&](int position, int, bool *) { copied = position; });
+
+    QTest::mouseClick(upDown.upButton(), Qt::LeftButton);
+    QCOMPARE(shown.text(), QString("288"));
+    QCOMPARE(copied, 256); // the handler saw the old position
+    QTest::mouseClick(upDown.upButton(), Qt::LeftButton);
+    QCOMPARE(shown.text(), QString("320"));
+    QCOMPARE(copied, 288);
+    QTest::mouseClick(upDown.downButton(), Qt::LeftButton);
+    QCOMPARE(upDown.position(), 288);
+    QCOMPARE(copied, 320);
+}
+
+void PlatformTest::upDownLimitsAndWrap()
+{
+    UpDown stop(Qt::Horizontal);
+    stop.setRange(32, 1024);
+    stop.setIncrement(32);
+    stop.setPosition(1024);
+    QSignalSpy changing(&stop, &UpDown::changing);
+    QSignalSpy changed(&stop, &UpDown::changed);
+    stop.step(+1);
+    QCOMPARE(stop.position(), 1024);
+    QCOMPARE(changing.count(), 1);
+    QCOMPARE(changed.count(), 0);
+
+    UpDown wrap(Qt::Vertical);
+    wrap.setRange(-32000, 32000);
+    wrap.setIncrement(10);
+    wrap.setWrap(true);
+    wrap.setPosition(32000);
+    wrap.step(+1);
+    QCOMPARE(wrap.position(), -32000);
+    wrap.step(-1);
+    QCOMPARE(wrap.position(), 32000);
+
+    UpDown veto(Qt::Vertical);
+    veto.setRange(0, 10);
+    QObject::connect(&veto, &UpDown::changing, [](int, int, bool *allow) { *allow = false; });
+    veto.step(+1);
+    QCOMPARE(veto.position(), 0);
+}
+
+void PlatformTest::upDownFromCodeEmitsNothing()
+{
+    UpDown upDown(Qt::Horizontal);
+    upDown.setRange(0, 100);
+    QSignalSpy changing(&upDown, &UpDown::changing);
+    QSignalSpy changed(&upDown, &UpDown::changed);
+    upDown.setPosition(50);
+    upDown.setPosition(500); // clamped
+    QCOMPARE(upDown.position(), 100);
+    QCOMPARE(changing.count() + changed.count(), 0);
+}
+
+void PlatformTest::codePageRoundTripAndRefusal()
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    const QString text = fromCp1252(all);
+    QCOMPARE(toCp1252(text), std::optional<std::string>(all));
+    QCOMPARE(fromCp1252("Ch\xe2lons \x80"), QString::fromUtf8("Châlons €"));
+    QCOMPARE(toCp1252(QString::fromUtf8("Łódź")), std::optional<std::string>());
+    QCOMPARE(firstCharacterOutsideCp1252(QString::fromUtf8("Reims Ł")), QString::fromUtf8("Ł"));
+}
+
+void PlatformTest::viewPartSamplesNearestPixel()
+{
+    // A 4 x 3 bitmap whose pixel (x, y) holds 10 * y + x, stretched to a 8 x 6 view.
+    QImage bitmap(4, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            bitmap.setPixel(x, y, qRgb(0, 0, 10 * y + x));
+    const QImage part = renderViewPart(bitmap, QSize(8, 6), QRect(3, 1, 4, 4));
+    QCOMPARE(part.size(), QSize(4, 4));
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(qBlue(part.pixel(i, j)), 10 * ((1 + j) / 2) + (3 + i) / 2);
+    // A part reaching beyond the view is cut to the view.
+    QCOMPARE(renderViewPart(bitmap, QSize(8, 6), QRect(6, 4, 10, 10)).size(), QSize(2, 2));
+    // Zoomed out: view column x shows bitmap column x * 4 / 2.
+    QCOMPARE(qBlue(renderViewPart(bitmap, QSize(2, 1), QRect(0, 0, 2, 1)).pixel(1, 0)), 2);
+}
+
+void PlatformTest::viewPartOfAHugeViewCostsOnlyThePart()
+{
+    QImage bitmap(4000, 3000, QImage::Format_RGB32);
+    bitmap.fill(qRgb(1, 2, 3));
+    bitmap.setPixel(3999, 2999, qRgb(9, 9, 9));
+    // 8x zoom: a 32000 x 24000 view; only the exposed corner is produced.
+    const QImage part = renderViewPart(bitmap, QSize(32000, 24000), QRect(31990, 23990, 10, 10));
+    QCOMPARE(part.size(), QSize(10, 10));
+    QCOMPARE(part.pixel(9, 9), qRgb(9, 9, 9));
+    QCOMPARE(part.pixel(0, 0), qRgb(1, 2, 3)); // 31990 * 4000 / 32000 = 3998
+}
+
+void PlatformTest::comboItemIndexFollowsTypedText()
+{
+    QComboBox box;
+    box.setEditable(true);
+    box.addItems({"lndmrks0", "lndmrks1"});
+    box.setCurrentIndex(1);
+    QCOMPARE(comboItemIndex(&box), 1);
+    box.lineEdit()->clear();
+    QTest::keyClicks(box.lineEdit(), "Verdun");
+    QCOMPARE(comboItemIndex(&box), -1);
+    box.lineEdit()->clear();
+    QTest::keyClicks(box.lineEdit(), "lndmrks0");
+    QCOMPARE(comboItemIndex(&box), 0);
+}
+
+QTEST_MAIN(PlatformTest)
+#include "test_platform.moc"
