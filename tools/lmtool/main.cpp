@@ -1,0 +1,370 @@
+// lmtool: the editor's core on the command line, for modders' scripts and for checking files.
+// Results go to stdout, errors to stderr; exit status 0 on success, 2 on bad input or arguments.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "common/text.h"
+#include "geometry/calibration.h"
+#include "geometry/conversions.h"
+#include "landmarks/landmark_file.h"
+#include "landmarks/target_list.h"
+#include "landmarks/text_report.h"
+#include "objects/lo_file.h"
+#include "objects/object_types.h"
+
+namespace {
+
+using namespace vandor;
+
+constexpr int kBadInput = 2;
+
+const char *const kUsage =
+    "usage: lmtool COMMAND ...\n"
+    "  report [--all] [--decimal-point C] FILE   the text report of FILE (CR LF lines)\n"
+    "  targets FILE                              the server target list of FILE\n"
+    "  resave IN OUT [--comment TEXT]            re-write IN as OUT with the editor's writer\n"
+    "  info FILE                                 header fields, record count and slot states\n"
+    "  calib [--gs INDEX]                        the calibration table of the five maps\n"
+    "  pixel MAP LAT LON [--view W H] [--bitmap W H]\n"
+    "                                            viewX viewY bitmapX bitmapY meridianShift\n"
+    "  latlon MAP X Y [--view W H]               latitude and longitude of a view pixel\n"
+    "  distance LAT1 LON1 LAT2 LON2              great-circle distance in km\n"
+    "  lo FILE                                   the object list lines of an LO file\n"
+    "  ted X Y [--view W H]                      the game editor's grid position of a view pixel\n";
+
+// A command-line problem: reported with the usage hint and exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Arguments after the command: options with their values taken out, positionals in order.
+class Args {
+public:
+    Args(int argc, char **argv, int first) : rest_(argv + first, argv + argc) {}
+
+    bool flag(const std::string &name)
+    {
+        for (auto it = rest_.begin(); it != rest_.end(); ++it)
+            if (*it == name) {
+                rest_.erase(it);
+                return true;
+            }
+        return false;
+    }
+
+    std::optional<std::vector<std::string>> option(const std::string &name, std::size_t values)
+    {
+        for (auto it = rest_.begin(); it != rest_.end(); ++it)
+            if (*it == name) {
+                if (static_cast<std::size_t>(rest_.end() - it) <= values)
+                    throw UsageError(name + " needs " + std::to_string(values) + " value(s)");
+                std::vector<std::string> out(it + 1, it + 1 + static_cast<std::ptrdiff_t>(values));
+                rest_.erase(it, it + 1 + static_cast<std::ptrdiff_t>(values));
+                return out;
+            }
+        return std::nullopt;
+    }
+
+    std::vector<std::string> positionals(std::size_t n)
+    {
+        for (const std::string &a : rest_)
+            if (a.size() > 1 && a[0] == '-' && a[1] == '-')
+                throw UsageError("unknown option " + a);
+        if (rest_.size() != n)
+            throw UsageError("expected " + std::to_string(n) + " argument(s), got " +
+                             std::to_string(rest_.size()));
+        return rest_;
+    }
+
+private:
+    std::vector<std::string> rest_;
+};
+
+long long parseInteger(const std::string &text, const char *what)
+{
+    errno = 0;
+    char *end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || v < -2147483648LL || v > 2147483647LL)
+        throw UsageError(std::string(what) + " is not a whole number: '" + text + "'");
+    return v;
+}
+
+int parseSize(const std::string &text, const char *what)
+{
+    const long long v = parseInteger(text, what);
+    if (v <= 0)
+        throw UsageError(std::string(what) + " must be positive: '" + text + "'");
+    return static_cast<int>(v);
+}
+
+long double parseReal(const std::string &text, const char *what)
+{
+    errno = 0;
+    char *end = nullptr;
+    const long double v = std::strtold(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE)
+        throw UsageError(std::string(what) + " is not a number: '" + text + "'");
+    return v;
+}
+
+int parseMap(const std::string &text)
+{
+    const long long v = parseInteger(text, "MAP");
+    if (!isMapIndex(static_cast<int>(v)))
+        throw UsageError("MAP must be 0..4 (0 Marne, 1 Flanders, 2 Verdun, 3 Alsace, 4 Island): '" + text +
+                         "'");
+    return static_cast<int>(v);
+}
+
+std::pair<int, int> sizeOption(Args &args, const std::string &name)
+{
+    if (auto v = args.option(name, 2))
+        return {parseSize((*v)[0], "W"), parseSize((*v)[1], "H")};
+    return {4000, 3000};
+}
+
+// The table as it stands after start-up: calibrateMaps with the gs box's item index.
+CalibrationTable startupCalibration(int gsIndex = -1)
+{
+    CalibrationTable table;
+    table.calibrateMaps(gsIndex);
+    return table;
+}
+
+LoadedLandmarks readLandmarks(const std::string &file)
+{
+    Result<LoadedLandmarks> loaded = loadLandmarkFile(file);
+    if (!loaded)
+        throw std::runtime_error(loaded.error().message());
+    return std::move(loaded).value();
+}
+
+void writeBytes(const std::string &bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void writeCrLfLines(const std::vector<std::string> &lines)
+{
+    for (const std::string &line : lines)
+        writeBytes(line + "\r\n");
+}
+
+int cmdReport(Args &args)
+{
+    const bool all = args.flag("--all");
+    std::string point = ".";
+    if (auto v = args.option("--decimal-point", 1)) {
+        point = (*v)[0];
+        if (point.empty())
+            throw UsageError("--decimal-point needs a character");
+    }
+    const auto pos = args.positionals(1);
+    writeCrLfLines(textReport(readLandmarks(pos[0]).set, all, point));
+    return 0;
+}
+
+int cmdTargets(Args &args)
+{
+    const auto pos = args.positionals(1);
+    writeCrLfLines(targetList(readLandmarks(pos[0]).set));
+    return 0;
+}
+
+int cmdResave(Args &args)
+{
+    const auto comment = args.option("--comment", 1);
+    const auto pos = args.positionals(2);
+    LoadedLandmarks loaded = readLandmarks(pos[0]);
+    const Result<void> saved = saveLandmarkFile(pos[1], loaded.set, comment ? (*comment)[0] : loaded.comment);
+    if (!saved)
+        throw std::runtime_error(saved.error().message());
+    return 0;
+}
+
+int cmdInfo(Args &args)
+{
+    const auto pos = args.positionals(1);
+    const Result<Bytes> bytes = readWholeFile(pos[0]);
+    if (!bytes)
+        throw std::runtime_error(bytes.error().message());
+    const std::uint16_t storedCount =
+        bytes->size() >= 22 ? static_cast<std::uint16_t>((*bytes)[20] | ((*bytes)[21] << 8)) : 0;
+    const LoadedLandmarks loaded = readLandmarks(pos[0]);
+    const lmT &set = loaded.set;
+
+    std::size_t active = 0, deactivated = 0, zero = 0, other = 0;
+    for (std::size_t n = 1; n < set.recs.size(); ++n) {
+        const lmRec &r = set.recs[n];
+        if (r == lmRec{})
+            ++zero;
+        else if (r.isActive())
+            ++active;
+        else if (r.isDeactivated())
+            ++deactivated;
+        else
+            ++other;
+    }
+    std::string head, head2;
+    for (std::size_t i = 0; i < 20; ++i)
+        head += hexByte(set.header[i]);
+    head2 = hexByte(set.header[24]) + hexByte(set.header[25]);
+    std::string mark(set.header.begin() + 26, set.header.begin() + 42);
+
+    std::cout << "file: " << pos[0] << '\n'
+              << "size: " << bytes->size() << '\n'
+              << "head: " << head << '\n'
+              << "stored count: " << storedCount << '\n'
+              << "recsize: " << set.recsize() << '\n'
+              << "head2: " << head2 << '\n'
+              << "mark: " << mark << '\n'
+              << "comment: " << loaded.comment << '\n'
+              << "count: " << set.count() << '\n'
+              << "active: " << active << '\n'
+              << "de-activated: " << deactivated << '\n'
+              << "all-zero: " << zero << '\n'
+              << "other inactive: " << other << '\n';
+    return 0;
+}
+
+int cmdCalib(Args &args)
+{
+    int gs = -1;
+    if (auto v = args.option("--gs", 1))
+        gs = static_cast<int>(parseInteger((*v)[0], "INDEX"));
+    args.positionals(0);
+    const CalibrationTable table = startupCalibration(gs);
+    for (int m = 0; m < kMapCount; ++m) {
+        const MapCalibration &c = table.map(m);
+        const long double fields[] = {c.topLat,      c.bottomLat,  c.rightLon,   c.leftLon, c.northRefLat,
+                                      c.southRefLat, c.eastRefLon, c.westRefLon, c.baseLat, c.northRefRow,
+                                      c.southRefRow, c.eastRefCol, c.westRefCol, c.lonSpan, c.latSpan};
+        std::printf("%d", m);
+        for (long double f : fields)
+            std::printf(" %.18Lg", f);
+        std::printf("\n");
+    }
+    std::printf("gsFactor %.18Lg\n", table.gsFactor);
+    return 0;
+}
+
+int cmdPixel(Args &args)
+{
+    const auto [viewW, viewH] = sizeOption(args, "--view");
+    const auto [bitmapW, bitmapH] = sizeOption(args, "--bitmap");
+    const auto pos = args.positionals(3);
+    const int map = parseMap(pos[0]);
+    // The position as a record holds it: 32-bit singles, widened on use.
+    const float lat = static_cast<float>(parseReal(pos[1], "LAT"));
+    const float lon = static_cast<float>(parseReal(pos[2], "LON"));
+    const CalibrationTable table = startupCalibration();
+    const MapCalibration &cal = table.map(map);
+    std::printf("%d %d %d %d %d\n", viewX(lon, lat, cal, viewW), viewY(lat, cal, viewH),
+                bitmapX(lon, lat, cal, viewW, bitmapW), bitmapY(lat, cal, viewH, bitmapH),
+                meridianShift(lat, cal));
+    return 0;
+}
+
+int cmdLatLon(Args &args)
+{
+    const auto [viewW, viewH] = sizeOption(args, "--view");
+    const auto pos = args.positionals(3);
+    const int map = parseMap(pos[0]);
+    const int x = static_cast<int>(parseInteger(pos[1], "X"));
+    const int y = static_cast<int>(parseInteger(pos[2], "Y"));
+    const CalibrationTable table = startupCalibration();
+    const LatLon ll = viewToLatLon(x, y, table.map(map), viewW, viewH);
+    std::printf("%.17g %.17g\n", ll.lat, ll.lon);
+    return 0;
+}
+
+int cmdDistance(Args &args)
+{
+    const auto pos = args.positionals(4);
+    std::printf("%.18Lg\n", greatCircleKm(parseReal(pos[0], "LAT1"), parseReal(pos[1], "LON1"),
+                                          parseReal(pos[2], "LAT2"), parseReal(pos[3], "LON2")));
+    return 0;
+}
+
+int cmdLo(Args &args)
+{
+    const auto pos = args.positionals(1);
+    const Result<TLOtab> table = loadLoFile(pos[0]);
+    if (!table)
+        throw std::runtime_error(table.error().message());
+    for (const std::string &line : loListLines(*table))
+        writeBytes(line + "\n");
+    return 0;
+}
+
+int cmdTed(Args &args)
+{
+    const auto [viewW, viewH] = sizeOption(args, "--view");
+    const auto pos = args.positionals(2);
+    const int x = static_cast<int>(parseInteger(pos[0], "X"));
+    const int y = static_cast<int>(parseInteger(pos[1], "Y"));
+    std::printf("%d %d\n", tedX(x, viewW, viewH), tedY(y, viewH));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    vandor::ignoreFileSizeSignal();
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return kBadInput;
+    }
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    vandor::loNames(); // the object type table is built once, before any file is read
+    try {
+        Args args(argc, argv, 2);
+        int status = 0;
+        if (command == "report")
+            status = cmdReport(args);
+        else if (command == "targets")
+            status = cmdTargets(args);
+        else if (command == "resave")
+            status = cmdResave(args);
+        else if (command == "info")
+            status = cmdInfo(args);
+        else if (command == "calib")
+            status = cmdCalib(args);
+        else if (command == "pixel")
+            status = cmdPixel(args);
+        else if (command == "latlon")
+            status = cmdLatLon(args);
+        else if (command == "distance")
+            status = cmdDistance(args);
+        else if (command == "lo")
+            status = cmdLo(args);
+        else if (command == "ted")
+            status = cmdTed(args);
+        else
+            throw UsageError("unknown command '" + command + "'");
+        if (std::fflush(stdout) != 0)
+            throw std::runtime_error(std::string("stdout: ") + std::strerror(errno));
+        return status;
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "lmtool %s: %s\n%s", command.c_str(), e.what(), kUsage);
+        return kBadInput;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "lmtool %s: %s\n", command.c_str(), e.what());
+        return kBadInput;
+    }
+}
