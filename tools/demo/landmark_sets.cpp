@@ -173,12 +173,17 @@ void addFrontPositions(Builder &b)
             if (!b.fits(at, b.km(0.8)))
                 continue;
             const std::uint8_t side = b.plan().front.sideOf(at);
-            std::string place = nearestPlaceName(at, island ? 4.0 : 10.0);
-            if (place.empty())
-                place = "sector " + std::to_string(++unnamed);
-            std::string name = side == 0 ? "Stellung " + place : place + " trenches";
+            std::string place = nearestPlaceName(at, island ? 5.0 : 15.0);
+            std::string name;
+            if (place.empty()) {
+                const std::string number = std::to_string(++unnamed);
+                name = side == 0 ? "Stellung Nr. " + number : "Sector " + number + " trenches";
+            } else {
+                name = side == 0 ? "Stellung " + place : place + " trenches";
+            }
+            const std::uint64_t variant = hashText(name, side + 11);
             b.add(at, std::move(name), kLandmarkFrontPosition, static_cast<int>(std::lround(hit.bearingDeg)),
-                  hashText(place, side + 11));
+                  variant);
         }
     }
 }
