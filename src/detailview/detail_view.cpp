@@ -13,4 +13,4 @@ Tloeditor::Tloeditor(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(586, 555);
 }
 
-}  // namespace vandor
+} // namespace vandor

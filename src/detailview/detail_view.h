@@ -12,4 +12,4 @@ public:
     explicit Tloeditor(QWidget *parent = nullptr);
 };
 
-}  // namespace vandor
+} // namespace vandor

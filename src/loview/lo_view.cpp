@@ -24,4 +24,4 @@ void Tloview::updateLoScale(int mapIndex)
     loScaleY_ = loScaleX_;
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -25,4 +25,4 @@ private:
     int loScaleY_ = 0;
 };
 
-}  // namespace vandor
+} // namespace vandor

@@ -24,7 +24,7 @@ QPixmap aboutIcon()
     return QPixmap::fromImage(roundel.scaled(32, 32));
 }
 
-}  // namespace
+} // namespace
 
 Tcopyright::Tcopyright(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -51,4 +51,4 @@ Tcopyright::Tcopyright(QWidget *parent) : QWidget(parent, Qt::Window)
     notice->setText(QStringLiteral("Vandor Land Mark Editor, version 0.1"));
 }
 
-}  // namespace vandor
+} // namespace vandor

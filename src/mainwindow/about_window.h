@@ -12,4 +12,4 @@ public:
     explicit Tcopyright(QWidget *parent = nullptr);
 };
 
-}  // namespace vandor
+} // namespace vandor

@@ -11,26 +11,26 @@ namespace vandor {
 // handlers read their controls, call plain functions on this state and write the results back.
 // The map pictures themselves are Qt images and live beside it (MapPictures).
 struct EditorState {
-    lmT lmSet;                 // the landmark set; recs[0] is the never-drawn spare
-    int selLM = 0;             // selected record: navigation list position + 1, 0 when none
-    bool editMode = false;     // between "Edit Landmark" and "Commit changes"
-    int editRec = 0;           // the record under edit, 0 outside edit mode
+    lmT lmSet;                    // the landmark set; recs[0] is the never-drawn spare
+    int selLM = 0;                // selected record: navigation list position + 1, 0 when none
+    bool editMode = false;        // between "Edit Landmark" and "Commit changes"
+    int editRec = 0;              // the record under edit, 0 outside edit mode
     CalibrationTable calibration; // the five maps and the Island factor (gsFactor)
-    int zoomLevel = 1024;      // 1024 means 1.00
-    std::uint8_t elevRaise = 0; // direction of the next bulk elevation step: 1 raise, 0 lower
-    int recsz = 256;           // side of the map square of the LO view, in bitmap pixels
-    int drawnSelectedX = 0;    // bitmap position of the selected landmark as last drawn
+    int zoomLevel = 1024;         // 1024 means 1.00
+    std::uint8_t elevRaise = 0;   // direction of the next bulk elevation step: 1 raise, 0 lower
+    int recsz = 256;              // side of the map square of the LO view, in bitmap pixels
+    int drawnSelectedX = 0;       // bitmap position of the selected landmark as last drawn
     int drawnSelectedY = 0;
-    int selectedBitmapX = 0;   // the same as computed by the details display
+    int selectedBitmapX = 0; // the same as computed by the details display
     int selectedBitmapY = 0;
     long double lastParallelRatio = 0; // ratio of the latest meridian shift
-    int viewWidth = 545;       // size of the displayed map (Image1): the view
+    int viewWidth = 545;               // size of the displayed map (Image1): the view
     int viewHeight = 545;
-    int bitmapWidth = 0;       // size of the loaded bitmap, 0 x 0 before the first load
+    int bitmapWidth = 0; // size of the loaded bitmap, 0 x 0 before the first load
     int bitmapHeight = 0;
     // The map index last read from a valid choice: a typed text that matches no map leaves the
     // drawing and the read-outs on this one.
     int mapIndex = 0;
 };
 
-}  // namespace vandor
+} // namespace vandor

@@ -17,4 +17,4 @@ EditorWindows createEditorWindows(const std::filesystem::path &programFolder, Pr
     return w;
 }
 
-}  // namespace vandor
+} // namespace vandor

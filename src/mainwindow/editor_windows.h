@@ -26,4 +26,4 @@ struct EditorWindows {
 // window ends the program; the secondary windows do not keep it running.
 EditorWindows createEditorWindows(const std::filesystem::path &programFolder, Prompter &prompter);
 
-}  // namespace vandor
+} // namespace vandor

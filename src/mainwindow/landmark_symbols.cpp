@@ -32,29 +32,25 @@ constexpr Palette kAllied{kRoundelBlue, kRoundelRed, kRoundelBlue, 0xFFF08C1E};
 using Art = std::array<std::string_view, N>;
 
 // a primary, b secondary, w white, g grey, d dark grey, . transparent
-constexpr Art kSupply = {
-    "................", "................", "................", "................",
-    "................", "..aaaaaaaaaaaa..", ".aaaaaaaaaaaaaa.", "aaaaaaaaaaaaaaaa",
-    "bbbbbbbbbbbbbbbb", "bwwbwwbwwbwwbwwb", "bwwbwwbwwbwwbwwb", "bbbbbbbbbbbbbbbb",
-    "bbbbbbbddbbbbbbb", "bbbbbbbddbbbbbbb", "................", "................"};
+constexpr Art kSupply = {"................", "................", "................", "................",
+                         "................", "..aaaaaaaaaaaa..", ".aaaaaaaaaaaaaa.", "aaaaaaaaaaaaaaaa",
+                         "bbbbbbbbbbbbbbbb", "bwwbwwbwwbwwbwwb", "bwwbwwbwwbwwbwwb", "bbbbbbbbbbbbbbbb",
+                         "bbbbbbbddbbbbbbb", "bbbbbbbddbbbbbbb", "................", "................"};
 
-constexpr Art kLocomotive = {
-    "................", "................", "................", "..aa............",
-    "..aa.....aaaaa..", ".aaaa....awwwa..", "aaaaaaaaaawwwa..", "aaaaaaaaaaaaaa..",
-    "abbbbbbbbbbbaa..", "aaaaaaaaaaaaaaa.", "aaaaaaaaaaaaaaaa", ".ddd.ddd..ddd...",
-    ".dgd.dgd..dgd...", ".ddd.ddd..ddd...", "dddddddddddddddd", "................"};
+constexpr Art kLocomotive = {"................", "................", "................", "..aa............",
+                             "..aa.....aaaaa..", ".aaaa....awwwa..", "aaaaaaaaaawwwa..", "aaaaaaaaaaaaaa..",
+                             "abbbbbbbbbbbaa..", "aaaaaaaaaaaaaaa.", "aaaaaaaaaaaaaaaa", ".ddd.ddd..ddd...",
+                             ".dgd.dgd..dgd...", ".ddd.ddd..ddd...", "dddddddddddddddd", "................"};
 
-constexpr Art kBridge = {
-    "................", "................", "................", "................",
-    "b..b..b..b..b..b", "bbbbbbbbbbbbbbbb", "aaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaa",
-    "aaa...aaaa...aaa", "aa.....aa.....aa", "a......aa......a", "a......aa......a",
-    "a......aa......a", "a......aa......a", "................", "................"};
+constexpr Art kBridge = {"................", "................", "................", "................",
+                         "b..b..b..b..b..b", "bbbbbbbbbbbbbbbb", "aaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaa",
+                         "aaa...aaaa...aaa", "aa.....aa.....aa", "a......aa......a", "a......aa......a",
+                         "a......aa......a", "a......aa......a", "................", "................"};
 
-constexpr Art kFactory = {
-    "................", "................", ".aa..aa.........", ".aa..aa.........",
-    ".aa..aa.........", ".aa..aa.........", ".aa..aa..a..a..a", ".aa..aa.aa.aa.aa",
-    "aaaaaaaaaaaaaaaa", "bbbbbbbbbbbbbbbb", "bwbwbwbwbwbwbwbb", "bbbbbbbbbbbbbbbb",
-    "bwbwbwbwbbddbwbb", "bbbbbbbbbbddbbbb", "................", "................"};
+constexpr Art kFactory = {"................", "................", ".aa..aa.........", ".aa..aa.........",
+                          ".aa..aa.........", ".aa..aa.........", ".aa..aa..a..a..a", ".aa..aa.aa.aa.aa",
+                          "aaaaaaaaaaaaaaaa", "bbbbbbbbbbbbbbbb", "bwbwbwbwbwbwbwbb", "bbbbbbbbbbbbbbbb",
+                          "bwbwbwbwbbddbwbb", "bbbbbbbbbbddbbbb", "................", "................"};
 
 MaskedImage fromArt(const Art &art, const Palette &p)
 {
@@ -62,12 +58,23 @@ MaskedImage fromArt(const Art &art, const Palette &p)
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             switch (art[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) {
-            case 'a': img.set(x, y, p.primary); break;
-            case 'b': img.set(x, y, p.secondary); break;
-            case 'w': img.set(x, y, kWhite); break;
-            case 'g': img.set(x, y, kGrey); break;
-            case 'd': img.set(x, y, kDark); break;
-            default: break;
+            case 'a':
+                img.set(x, y, p.primary);
+                break;
+            case 'b':
+                img.set(x, y, p.secondary);
+                break;
+            case 'w':
+                img.set(x, y, kWhite);
+                break;
+            case 'g':
+                img.set(x, y, kGrey);
+                break;
+            case 'd':
+                img.set(x, y, kDark);
+                break;
+            default:
+                break;
             }
         }
     return img;
@@ -75,7 +82,8 @@ MaskedImage fromArt(const Art &art, const Palette &p)
 
 // Paints every pixel whose centre lies within `size` pixels from (left, top) for which `colour`
 // gives a colour; u and v run from -1 to 1 across that square.
-void paintShape(MaskedImage &img, int left, int top, int size, const std::function<QRgb(double, double)> &colour)
+void paintShape(MaskedImage &img, int left, int top, int size,
+                const std::function<QRgb(double, double)> &colour)
 {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -147,7 +155,8 @@ MaskedImage unitSymbol(QRgb colour, int left, int top, int right, int bottom, do
             const bool frame = x == left || x == right || y == top || y == bottom;
             // distance of the pixel from each diagonal, in pixels along x
             const double along = static_cast<double>(y - top) * w / h;
-            const bool diagonal = std::abs((x - left) - along) < cross || std::abs((right - x) - along) < cross;
+            const bool diagonal =
+                std::abs((x - left) - along) < cross || std::abs((right - x) - along) < cross;
             if (frame || diagonal)
                 img.set(x, y, colour);
         }
@@ -188,7 +197,7 @@ std::array<MaskedImage, LandmarkSymbols::kImageCount> sidePictures(bool german)
             german ? unit : unitSymbol(p.unit, 2, 4, 12, 11, 1.25)};
 }
 
-}  // namespace
+} // namespace
 
 QRgb dimmed(QRgb colour)
 {
@@ -211,4 +220,4 @@ LandmarkSymbols makeLandmarkSymbols()
     return s;
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -15,8 +15,8 @@ struct LandmarkSymbols {
     ImageList dimAllist; // Allied, greyed
 
     static constexpr int kImageCount = 10;
-    static constexpr QRgb kGermanMark = 0xFFBD0000;  // dark red 189/0/0
-    static constexpr QRgb kMark = 0xFFFF0000;        // pure red
+    static constexpr QRgb kGermanMark = 0xFFBD0000; // dark red 189/0/0
+    static constexpr QRgb kMark = 0xFFFF0000;       // pure red
 
     const ImageList &list(bool bright, bool german) const
     {
@@ -30,4 +30,4 @@ LandmarkSymbols makeLandmarkSymbols();
 // The greyed colour of a bright one, as the dimmed lists use it.
 QRgb dimmed(QRgb colour);
 
-}  // namespace vandor
+} // namespace vandor

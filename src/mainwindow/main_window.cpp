@@ -42,20 +42,7 @@ QStringList toQStrings(const std::vector<std::string> &items)
     return list;
 }
 
-// Replaces the items of a combo box. The chosen item goes with the old items; a text that was not
-// an item (the box's caption, or what the user typed) stays.
-void replaceItems(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker block(box);
-    const bool keepText = comboItemIndex(box) < 0;
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(keepText ? text : QString());
-}
-
-}  // namespace
+} // namespace
 
 TForm1::TForm1(std::filesystem::path programFolder, Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), programFolder_(std::move(programFolder)), prompter_(prompter),
@@ -148,28 +135,26 @@ void TForm1::formcreate()
     setViewSize(static_cast<int>(std::lrint(512.0 / oldHeight * Image1->width())),
                 static_cast<int>(std::lrint(512.0 / oldHeight * oldHeight)));
     state_.zoomLevel = 1024;
-    side->addItems({QStringLiteral("German"), QStringLiteral("Allied")});
-    Lotype->addItems(toQStrings(lotypeItems(LandmarkKind::Landmarks)));
+    addComboItems(side, {QStringLiteral("German"), QStringLiteral("Allied")});
+    addComboItems(Lotype, toQStrings(lotypeItems(LandmarkKind::Landmarks)));
     fillLotypeList();
     const LoFileItems lofiles = startupLoFileItems(std::filesystem::current_path(), templateFolderPath());
     if (lofiles.listError)
         prompter_.message(QString::fromStdString(lofiles.listError->message()));
-    {
-        const QSignalBlocker block(Lofile);
-        Lofile->addItems(toQStrings(lofiles.items));
-    }
+    addComboItems(Lofile, toQStrings(lofiles.items));
     {
         const QSignalBlocker block(LMrotation);
         LMrotation->addItems(toQStrings(rotationItems()));
         LMrotation->setCurrentIndex(0);
     }
-    objtype->addItems(toQStrings(lotypeItems(LandmarkKind::Landmarks)));
+    addComboItems(objtype, toQStrings(lotypeItems(LandmarkKind::Landmarks)));
     recszupdn->setPosition(state_.recsz);
 }
 
 void TForm1::fillLotypeList()
 {
-    replaceItems(Lotype, toQStrings(lotypeItems(isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades)));
+    replaceComboItems(
+        Lotype, toQStrings(lotypeItems(isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades)));
 }
 
 void TForm1::getapic()
@@ -183,7 +168,8 @@ void TForm1::getapic()
     const QString pictureName = QString::fromLatin1(kMapPictures[static_cast<std::size_t>(map)]);
     std::filesystem::path picture;
     if (autoload->isChecked()) {
-        picture = findNoCase(programFolder_, pictureName.toStdString()).value_or(programFolder_ / pictureName.toStdString());
+        picture = findNoCase(programFolder_, pictureName.toStdString())
+                      .value_or(programFolder_ / pictureName.toStdString());
     } else {
         FileDialogRequest request;
         request.presetName = pictureName;
@@ -259,7 +245,8 @@ void TForm1::drawLandmarks(int k)
     settings.map = &state_.calibration.map(mapIndex());
     settings.viewWidth = state_.viewWidth;
     settings.viewHeight = state_.viewHeight;
-    const DrawnPosition drawn = vandor::drawLandmarks(pictures_.working(), state_.lmSet, settings, symbols_, k);
+    const DrawnPosition drawn =
+        vandor::drawLandmarks(pictures_.working(), state_.lmSet, settings, symbols_, k);
     if (drawn.drawn) {
         state_.drawnSelectedX = drawn.x;
         state_.drawnSelectedY = drawn.y;
@@ -299,8 +286,9 @@ void TForm1::savelndmrks()
     }
     const std::optional<std::string> text = toCp1252(comment->text());
     if (!text) {
-        prompter_.message(QStringLiteral("The comment holds \"%1\", which a landmark file cannot store. Nothing was saved.")
-                              .arg(firstCharacterOutsideCp1252(comment->text())));
+        prompter_.message(
+            QStringLiteral("The comment holds \"%1\", which a landmark file cannot store. Nothing was saved.")
+                .arg(firstCharacterOutsideCp1252(comment->text())));
         return;
     }
     if (Result<void> saved = saveLandmarkFile(pathFromQString(*file), state_.lmSet, *text); !saved)
@@ -349,7 +337,8 @@ void TForm1::savetextClick()
 void TForm1::mktgtlistClick()
 {
     const int index = comboItemIndex(LMtemplate);
-    const std::string entry = index < 0 ? std::string() : toCp1252(LMtemplate->itemText(index)).value_or(std::string());
+    const std::string entry =
+        index < 0 ? std::string() : toCp1252(LMtemplate->itemText(index)).value_or(std::string());
     const std::filesystem::path file = targetListPath(programFolder_, entry, mapIndex());
     const QString name = nativePath(file);
     prompter_.message(QStringLiteral(" Target list for Kelmserver.ini : ") + QLatin1Char('\n') + name);
@@ -371,4 +360,4 @@ void TForm1::showcright()
         about_->show();
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -55,8 +55,8 @@ public:
     const std::filesystem::path &programFolder() const { return programFolder_; }
 
     // Read live from the controls.
-    int mapIndex();                              // mapchoice; the last valid one when typed text matches none
-    bool isLandmarkKind() const;                 // mlfORmbf on ".mlf"
+    int mapIndex();              // mapchoice; the last valid one when typed text matches none
+    bool isLandmarkKind() const; // mlfORmbf on ".mlf"
     std::optional<std::string> templateEntry() const; // the chosen LMtemplate entry, none when typed into
 
     // Handlers and the shared refreshes, named as the window definition names them.
@@ -111,4 +111,4 @@ private:
     QMenu *zinzout;
 };
 
-}  // namespace vandor
+} // namespace vandor

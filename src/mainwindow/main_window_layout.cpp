@@ -38,8 +38,7 @@ private:
     int height_;
 };
 
-template <class W>
-W *place(W *widget, const char *name, int x, int y, int w, int h)
+template <class W> W *place(W *widget, const char *name, int x, int y, int w, int h)
 {
     widget->setObjectName(QString::fromLatin1(name));
     const QRect rect(x, y, w, h);
@@ -98,7 +97,7 @@ QAction *menuItem(QMenu *menu, const char *name, const char *caption)
     return a;
 }
 
-}  // namespace
+} // namespace
 
 void TForm1::buildControls()
 {
@@ -202,14 +201,16 @@ void TForm1::buildControls()
     LMtemplate = combo(p, "LMtemplate", 576, 8, 113, 21, QStringLiteral("LMdefault"),
                        {QString::fromLatin1(kDefaultTemplateFolder)});
     setHint(LMtemplate,
-            QStringLiteral("change folder where lndmrks?.MLF is loaded from (must be subfolder of Gravik's folder)"),
+            QStringLiteral(
+                "change folder where lndmrks?.MLF is loaded from (must be subfolder of Gravik's folder)"),
             false);
     mlfORmbf = combo(p, "mlfORmbf", 712, 32, 89, 21, QStringLiteral(".mlf"),
                      {QStringLiteral(".mlf"), QStringLiteral(".mbf")});
     setHint(mlfORmbf, QStringLiteral("choose mLf (landmarks) or mBf ( brigades)"), true);
     autoload = check(p, "autoload", 816, 32, 129, 17, "autoload map bmp", true);
     Lkey = button(p, "Lkey", 568, 496, 185, 25, "Elevation down");
-    setHint(Lkey, QStringLiteral("Lowering Elevation makes landmarks invisible for the L key in Tarvo"), true);
+    setHint(Lkey, QStringLiteral("Lowering Elevation makes landmarks invisible for the L key in Tarvo"),
+            true);
     upordown = edit(p, "upordown", 768, 496, 97, 21, "5000");
     updown = check(p, "updown", 568, 528, 97, 17, "Raise elevation");
     objtype = combo(p, "objtype", 720, 560, 97, 21, QStringLiteral("objtype"));
@@ -232,7 +233,8 @@ void TForm1::buildControls()
     menuItem(zinzout, "ZoomIn1", "Zoom In");
     menuItem(zinzout, "ZoomOut1", "Zoom Out");
     menuItem(zinzout, "SelectlastSearch1", "Select last Search");
-    connect(menuItem(zinzout, "Showselected1", "Focus selected"), &QAction::triggered, this, &TForm1::focselected);
+    connect(menuItem(zinzout, "Showselected1", "Focus selected"), &QAction::triggered, this,
+            &TForm1::focselected);
     connect(menuItem(zinzout, "RedrawMap1", "Redraw Map"), &QAction::triggered, this, &TForm1::redomap);
     menuItem(zinzout, "CopyObject1", "Copy Object");
     menuItem(zinzout, "PasteObject1", "Paste Object");
@@ -262,4 +264,4 @@ void TForm1::resizeEvent(QResizeEvent *event)
     }
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -17,17 +17,17 @@ void putPixel(QImage &bitmap, int x, int y)
         reinterpret_cast<QRgb *>(bitmap.scanLine(y))[x] = kStrikeRed;
 }
 
-}  // namespace
+} // namespace
 
 void drawStrikeMark(QImage &bitmap, int x, int y)
 {
     if (bitmap.isNull() || bitmap.depth() != 32)
         return;
     for (int i = 0; i < 20; ++i) {
-        putPixel(bitmap, x - 10 + i, y - 10); // top edge
-        putPixel(bitmap, x - 10 + i, y + 9);  // bottom edge
-        putPixel(bitmap, x - 10, y - 10 + i); // left edge
-        putPixel(bitmap, x + 9, y - 10 + i);  // right edge
+        putPixel(bitmap, x - 10 + i, y - 10);     // top edge
+        putPixel(bitmap, x - 10 + i, y + 9);      // bottom edge
+        putPixel(bitmap, x - 10, y - 10 + i);     // left edge
+        putPixel(bitmap, x + 9, y - 10 + i);      // right edge
         putPixel(bitmap, x - 10 + i, y + 10 - i); // rising diagonal, end pixel left out
         putPixel(bitmap, x - 10 + i, y - 10 + i); // falling diagonal, end pixel left out
     }
@@ -71,4 +71,4 @@ DrawnPosition drawLandmarks(QImage &bitmap, const lmT &set, const DrawSettings &
     return selected;
 }
 
-}  // namespace vandor
+} // namespace vandor

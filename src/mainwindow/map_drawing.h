@@ -10,11 +10,11 @@ namespace vandor {
 
 // What the landmark painting reads besides the set.
 struct DrawSettings {
-    int selLM = 0;               // the selected record, 0 when none
-    bool highlightAll = false;   // the "Highlight all" box
-    bool landmarkKind = true;    // false for a brigade set: every active record shows image 6
+    int selLM = 0;                       // the selected record, 0 when none
+    bool highlightAll = false;           // the "Highlight all" box
+    bool landmarkKind = true;            // false for a brigade set: every active record shows image 6
     const MapCalibration *map = nullptr; // the calibration of the current map
-    int viewWidth = 0;           // size of the displayed map
+    int viewWidth = 0;                   // size of the displayed map
     int viewHeight = 0;
 };
 
@@ -38,4 +38,4 @@ void drawStrikeMark(QImage &bitmap, int x, int y);
 DrawnPosition drawLandmarks(QImage &bitmap, const lmT &set, const DrawSettings &settings,
                             const LandmarkSymbols &symbols, int k);
 
-}  // namespace vandor
+} // namespace vandor

@@ -37,8 +37,9 @@ void MapPictures::restore()
         std::memcpy(working_.bits(), clean_.constBits(), static_cast<std::size_t>(clean_.sizeInBytes()));
     } else {
         for (int y = 0; y < clean_.height(); ++y)
-            std::memcpy(working_.scanLine(y), clean_.constScanLine(y), static_cast<std::size_t>(clean_.bytesPerLine()));
+            std::memcpy(working_.scanLine(y), clean_.constScanLine(y),
+                        static_cast<std::size_t>(clean_.bytesPerLine()));
     }
 }
 
-}  // namespace vandor
+} // namespace vandor

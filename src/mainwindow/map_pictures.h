@@ -35,4 +35,4 @@ private:
     QImage working_;
 };
 
-}  // namespace vandor
+} // namespace vandor

@@ -63,4 +63,4 @@ std::string elevationButtonCaption(std::uint8_t elevRaise)
     return pickText(elevRaise, up, down);
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -34,4 +34,4 @@ std::uint8_t elevRaiseAfterLoad(const lmT &set);
 // The caption of the elevation button for a direction.
 std::string elevationButtonCaption(std::uint8_t elevRaise);
 
-}  // namespace vandor
+} // namespace vandor

@@ -22,4 +22,4 @@ std::optional<std::string> toCp1252(const QString &text);
 // The first character of `text` that the code page cannot hold (for the refusal message).
 QString firstCharacterOutsideCp1252(const QString &text);
 
-}  // namespace vandor
+} // namespace vandor

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSignalBlocker>
 #include <QVariant>
 #include <QWidget>
 
@@ -14,6 +15,29 @@ int comboItemIndex(const QComboBox *box)
     if (current >= 0 && box->itemText(current) == box->currentText())
         return current;
     return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void addComboItems(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker block(box);
+    const int index = box->currentIndex();
+    const QString text = box->currentText();
+    box->addItems(items);
+    if (index < 0) {
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+    }
+}
+
+void replaceComboItems(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker block(box);
+    const bool keepText = comboItemIndex(box) < 0;
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(keepText ? text : QString());
 }
 
 std::filesystem::path exeFolder()
@@ -37,4 +61,4 @@ void setHint(QWidget *widget, const QString &hint, bool shown)
     widget->setToolTip(shown ? hint : QString());
 }
 
-}  // namespace vandor
+} // namespace vandor

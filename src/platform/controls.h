@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QWidget;
@@ -13,6 +14,14 @@ namespace vandor {
 // still shows it, otherwise the item whose text equals the typed text, otherwise -1 (the user
 // typed something that is not in the list).
 int comboItemIndex(const QComboBox *box);
+
+// Adds items to a combo box without choosing one: a box that had no item chosen keeps its text
+// (a caption such as "Lotype" or what the user typed). Emits no signals.
+void addComboItems(QComboBox *box, const QStringList &items);
+
+// Replaces the items of a combo box without signals. The chosen item goes with the old items; a
+// text that was not an item (the box's caption, or what the user typed) stays.
+void replaceComboItems(QComboBox *box, const QStringList &items);
 
 // The folder of the program file.
 std::filesystem::path exeFolder();
@@ -25,4 +34,4 @@ std::filesystem::path pathFromQString(const QString &text);
 // the control (property "hint") but the control shows no tooltip.
 void setHint(QWidget *widget, const QString &hint, bool shown);
 
-}  // namespace vandor
+} // namespace vandor

@@ -19,4 +19,4 @@ QFont fixedFont(int pixelSize)
     return font;
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -10,4 +10,4 @@ namespace vandor {
 QFont sansFont(int pixelSize);
 QFont fixedFont(int pixelSize);
 
-}  // namespace vandor
+} // namespace vandor

@@ -48,4 +48,4 @@ void drawMasked(QImage &target, const MaskedImage &image, int x, int y)
     }
 }
 
-}  // namespace vandor
+} // namespace vandor

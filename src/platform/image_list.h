@@ -48,4 +48,4 @@ private:
     std::vector<MaskedImage> images_;
 };
 
-}  // namespace vandor
+} // namespace vandor

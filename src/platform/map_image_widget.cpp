@@ -88,4 +88,4 @@ void MapImageWidget::mouseDoubleClickEvent(QMouseEvent *event)
     emit doubleClicked(p.x(), p.y());
 }
 
-}  // namespace vandor
+} // namespace vandor

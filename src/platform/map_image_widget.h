@@ -42,4 +42,4 @@ private:
     bool pressInside_ = false;
 };
 
-}  // namespace vandor
+} // namespace vandor

@@ -78,4 +78,4 @@ std::optional<QString> QtPrompter::runFileDialog(const FileDialogRequest &reques
     return withDefaultExtension(dialog.selectedFiles().first(), request.defaultExtension);
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -61,4 +61,4 @@ private:
     QWidget *parent_;
 };
 
-}  // namespace vandor
+} // namespace vandor

@@ -58,4 +58,4 @@ std::optional<QString> ScriptedPrompter::nextFile(const FileDialogRequest &reque
     return withDefaultExtension(*name, request.defaultExtension);
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -48,4 +48,4 @@ private:
     int unexpected_ = 0;
 };
 
-}  // namespace vandor
+} // namespace vandor

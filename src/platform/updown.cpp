@@ -48,7 +48,8 @@ void UpDown::step(int direction)
     emit changing(position_, direction, &allow);
     if (!allow)
         return;
-    const long long target = static_cast<long long>(position_) + static_cast<long long>(direction) * increment_;
+    const long long target =
+        static_cast<long long>(position_) + static_cast<long long>(direction) * increment_;
     int next = position_;
     if (target > maximum_)
         next = wrap_ ? minimum_ : maximum_;
@@ -82,4 +83,4 @@ void UpDown::showPosition()
         associate_->setText(QString::number(position_));
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -60,4 +60,4 @@ private:
     bool wrap_ = false;
 };
 
-}  // namespace vandor
+} // namespace vandor

@@ -54,7 +54,7 @@ bool showsImage(const QImage &bitmap, const MaskedImage &image, int x, int y)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 class DrawingTest : public QObject {
     Q_OBJECT
@@ -155,10 +155,10 @@ void DrawingTest::strikeMarkPixelsExactly()
     drawStrikeMark(bitmap, 30, 30);
     std::set<std::pair<int, int>> expected;
     for (int i = 0; i < 20; ++i) {
-        expected.insert({20 + i, 20});  // top row y-10
-        expected.insert({20 + i, 39});  // bottom row y+9
-        expected.insert({20, 20 + i});  // left column x-10
-        expected.insert({39, 20 + i});  // right column x+9
+        expected.insert({20 + i, 20});     // top row y-10
+        expected.insert({20 + i, 39});     // bottom row y+9
+        expected.insert({20, 20 + i});     // left column x-10
+        expected.insert({39, 20 + i});     // right column x+9
         expected.insert({20 + i, 40 - i}); // (x-10, y+10) towards (x+10, y-10), end left out
         expected.insert({20 + i, 20 + i}); // (x-10, y-10) towards (x+10, y+10), end left out
     }
@@ -194,7 +194,8 @@ void DrawingTest::brightOnlyForTheSelectedRecord()
     QImage bitmap = blankBitmap(4000, 3000);
     const lmT set = setOf({record(49.2f, 3.9f, 0, 0), record(49.4f, 3.5f, 7, 1), record(49.0f, 4.1f, 2, 0)});
     const DrawnPosition drawn = drawLandmarks(bitmap, set, marne(2), symbols, -1);
-    const QPoint p1 = where(set.recs[1], bitmap), p2 = where(set.recs[2], bitmap), p3 = where(set.recs[3], bitmap);
+    const QPoint p1 = where(set.recs[1], bitmap), p2 = where(set.recs[2], bitmap),
+                 p3 = where(set.recs[3], bitmap);
     QVERIFY(showsImage(bitmap, *symbols.dimGlist.image(0), p1.x(), p1.y()));
     QVERIFY(showsImage(bitmap, *symbols.allist.image(7), p2.x(), p2.y()));
     QVERIFY(showsImage(bitmap, *symbols.dimGlist.image(2), p3.x(), p3.y()));

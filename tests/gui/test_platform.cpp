@@ -36,11 +36,21 @@ void PlatformTest::defaultExtension_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no extension") << "/tmp/lndmrksX" << "dat" << "/tmp/lndmrksX.dat";
-    QTest::newRow("own extension kept") << "/tmp/lndmrks2.mlf" << "dat" << "/tmp/lndmrks2.mlf";
-    QTest::newRow("dot in a folder only") << "/tmp/my.folder/report" << "txt" << "/tmp/my.folder/report.txt";
-    QTest::newRow("no default") << "/tmp/report" << "" << "/tmp/report";
-    QTest::newRow("relative") << "report" << "txt" << "report.txt";
+    QTest::newRow("no extension") << "/tmp/lndmrksX"
+                                  << "dat"
+                                  << "/tmp/lndmrksX.dat";
+    QTest::newRow("own extension kept") << "/tmp/lndmrks2.mlf"
+                                        << "dat"
+                                        << "/tmp/lndmrks2.mlf";
+    QTest::newRow("dot in a folder only") << "/tmp/my.folder/report"
+                                          << "txt"
+                                          << "/tmp/my.folder/report.txt";
+    QTest::newRow("no default") << "/tmp/report"
+                                << ""
+                                << "/tmp/report";
+    QTest::newRow("relative") << "report"
+                              << "txt"
+                              << "report.txt";
 }
 
 void PlatformTest::defaultExtension()
