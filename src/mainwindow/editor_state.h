@@ -31,6 +31,14 @@ struct EditorState {
     // The map index last read from a valid choice: a typed text that matches no map leaves the
     // drawing and the read-outs on this one.
     int mapIndex = 0;
+
+    // Editing (src/editor).
+    lmRec editBackup;             // the record under edit as it was when edit mode was entered
+    lmRec copiedLM;               // the copy buffer of "Copy Object", all zero bytes at start
+    std::uint32_t randomSeed = 0; // the angle generator's seed: 0 at start, never re-seeded
+    // Set by every change to the saved records or their number, cleared by a successful save or
+    // load: closing the window with it set asks whether to save first.
+    bool modified = false;
 };
 
 } // namespace vandor
