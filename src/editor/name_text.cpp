@@ -1,0 +1,105 @@
+#include "editor/name_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace vandor {
+
+namespace {
+
+// Unicode of the bytes 80..9F; the undefined five map to the control character of their number.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::optional<std::uint8_t> cp1252Byte(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<std::uint8_t>(c);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == c)
+            return static_cast<std::uint8_t>(0x80 + i);
+    return std::nullopt;
+}
+
+// Decodes one UTF-8 character at `i`, advancing `i`; nothing for a malformed sequence
+// (overlong forms, surrogates and values above U+10FFFF included).
+std::optional<char32_t> decodeUtf8(std::string_view s, std::size_t &i)
+{
+    const auto lead = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07, least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (i + static_cast<std::size_t>(extra) >= s.size())
+        return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((b & 0xC0) != 0x80)
+            return std::nullopt;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return std::nullopt;
+    i += static_cast<std::size_t>(extra) + 1;
+    return c;
+}
+
+} // namespace
+
+Cp1252Text utf8ToCp1252(std::string_view utf8)
+{
+    Cp1252Text result;
+    std::string bytes;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::optional<char32_t> c = decodeUtf8(utf8, i);
+        if (!c) {
+            result.invalidUtf8 = true;
+            return result;
+        }
+        const std::optional<std::uint8_t> b = cp1252Byte(*c);
+        if (!b) {
+            result.refused = *c;
+            return result;
+        }
+        bytes.push_back(static_cast<char>(*b));
+    }
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+std::string nameRefusedText(const Cp1252Text &conversion)
+{
+    if (conversion.invalidUtf8)
+        return "The name is not valid text; it is left unchanged.";
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(conversion.refused));
+    return std::string("The name cannot hold the character ") + code +
+           ": landmark names are stored in the Windows-1252 code page, which has no place for it. "
+           "The name is left unchanged.";
+}
+
+void storeName(lmRec &rec, std::string_view bytes)
+{
+    const std::size_t n = std::min(bytes.size(), lmRec::kNameSize);
+    std::copy_n(bytes.begin(), n, rec.name.begin());
+    if (n < lmRec::kNameSize)
+        rec.name[n] = 0;
+}
+
+} // namespace vandor
