@@ -1,7 +1,13 @@
 #include "landmarks/landmark_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/text.h"
 
@@ -13,54 +19,153 @@ constexpr std::size_t kHeaderSize = lmT::kHeaderSize;
 constexpr std::size_t kMarkAt = 26;
 constexpr std::size_t kCommentAt = 43;
 
-std::string commentOf(const lmT &set)
+// Reading happens in three steps shared by the file reader and the in-memory decoder: the header
+// fixes the count, whole records are appended as they arrive, and the slots the count promises
+// beyond the end of the file are filled with zero records.
+
+Result<LoadedLandmarks> startSet(const std::uint8_t *header, std::uint64_t fileSize,
+                                 const std::string &fileName)
 {
-    const auto first = set.header.begin() + kCommentAt;
-    const auto end = std::find(first, set.header.end(), std::uint8_t{0});
-    return std::string(first, end);
+    if (fileSize < kHeaderSize)
+        return Error{fileName, "the file is " + decimal(static_cast<long long>(fileSize)) +
+                                   " bytes long, shorter than the 100-byte header"};
+    LoadedLandmarks loaded;
+    lmT &set = loaded.set;
+    std::copy_n(header, kHeaderSize, set.header.begin());
+
+    // The header's own count is never trusted: the number of records follows from the file size
+    // and the record size, so a hand-edited count cannot desynchronise the slots.
+    const std::uint64_t recsize = set.recsize();
+    if (recsize == 0)
+        return Error{fileName, "the record size in the header is 0"};
+    const std::uint64_t count = (fileSize - kHeaderSize) / recsize;
+    if (count > lmT::kMaxCount)
+        return Error{fileName, "the file holds " + decimal(static_cast<long long>(count)) +
+                                   " records, more than the 65535 a landmark file can count"};
+    set.setCount(static_cast<std::uint16_t>(count));
+    set.recs.reserve(static_cast<std::size_t>(count) + 1);
+    set.recs.emplace_back(); // the spare element 0
+    return loaded;
 }
+
+// Appends the whole 63-byte records of `bytes` as long as the count wants more; returns the
+// number of bytes used. Records are always 63 bytes apart whatever the header's record size
+// says.
+std::size_t appendRecords(lmT &set, std::span<const std::uint8_t> bytes)
+{
+    const std::size_t wanted = set.count() + 1 - set.recs.size();
+    const std::size_t records = std::min(wanted, bytes.size() / lmRec::kSize);
+    const std::size_t first = set.recs.size();
+    set.recs.resize(first + records);
+    lmRec::decodeRecords(bytes.data(), records, set.recs.data() + first);
+    return records * lmRec::kSize;
+}
+
+bool wantsRecords(const lmT &set)
+{
+    return set.recs.size() < static_cast<std::size_t>(set.count()) + 1;
+}
+
+void finishSet(LoadedLandmarks &loaded)
+{
+    lmT &set = loaded.set;
+    set.recs.resize(static_cast<std::size_t>(set.count()) +
+                    1); // bytes after the last whole record are ignored
+    const auto first = set.header.begin() + kCommentAt;
+    loaded.comment.assign(first, std::find(first, set.header.end(), std::uint8_t{0}));
+}
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 with errno on an error.
+long long readUpTo(int fd, std::uint8_t *to, std::size_t size)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, to + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 } // namespace
 
 Result<LoadedLandmarks> decodeLandmarkFile(std::span<const std::uint8_t> bytes, const std::string &fileName)
 {
-    if (bytes.size() < kHeaderSize)
-        return Error{fileName, "the file is " + decimal(static_cast<long long>(bytes.size())) +
-                                   " bytes long, shorter than the 100-byte header"};
-
-    LoadedLandmarks loaded;
-    lmT &set = loaded.set;
-    std::copy_n(bytes.begin(), kHeaderSize, set.header.begin());
-
-    // The header's own count is never trusted: the number of records follows from the file size
-    // and the record size, so a hand-edited count cannot desynchronise the slots.
-    const std::size_t recsize = set.recsize();
-    if (recsize == 0)
-        return Error{fileName, "the record size in the header is 0"};
-    const std::size_t count = (bytes.size() - kHeaderSize) / recsize;
-    if (count > lmT::kMaxCount)
-        return Error{fileName, "the file holds " + decimal(static_cast<long long>(count)) +
-                                   " records, more than the 65535 a landmark file can count"};
-    set.setCount(static_cast<std::uint16_t>(count));
-
-    // Records are always 63 bytes apart whatever the header's record size says: only whole
-    // records are read, and the ones the count promises beyond the end of the file stay zero.
-    set.recs.resize(count + 1);
-    const std::size_t whole = std::min(count, (bytes.size() - kHeaderSize) / lmRec::kSize);
-    const std::uint8_t *p = bytes.data() + kHeaderSize;
-    for (std::size_t n = 1; n <= whole; ++n, p += lmRec::kSize)
-        set.recs[n] = lmRec::decode(p);
-
-    loaded.comment = commentOf(set);
+    Result<LoadedLandmarks> loaded = startSet(bytes.data(), bytes.size(), fileName);
+    if (!loaded)
+        return loaded;
+    appendRecords(loaded->set, bytes.subspan(kHeaderSize));
+    finishSet(*loaded);
     return loaded;
 }
 
+// The file is decoded as it is read, a block at a time, so that no second copy of a large file is
+// held (two such copies push the allocator into handing memory back and faulting it in again on
+// every load).
 Result<LoadedLandmarks> loadLandmarkFile(const std::filesystem::path &path)
 {
-    Result<Bytes> bytes = readWholeFile(path);
-    if (!bytes)
-        return bytes.error();
-    return decodeLandmarkFile(*bytes, path.string());
+    const std::string fileName = path.string();
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return Error{fileName, systemErrorText(errno)};
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Error{fileName, systemErrorText(errno)};
+    if (S_ISDIR(st.st_mode))
+        return Error{fileName, systemErrorText(EISDIR)};
+    const std::uint64_t fileSize = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+
+    std::array<std::uint8_t, kHeaderSize> header{};
+    const long long headerBytes = readUpTo(fd.get(), header.data(), header.size());
+    if (headerBytes < 0)
+        return Error{fileName, systemErrorText(errno)};
+    // A file that shrank since fstat is as short as what could be read of it.
+    const std::uint64_t size = static_cast<std::size_t>(headerBytes) < kHeaderSize
+                                   ? static_cast<std::uint64_t>(headerBytes)
+                                   : fileSize;
+    Result<LoadedLandmarks> loaded = startSet(header.data(), size, fileName);
+    if (!loaded)
+        return loaded;
+
+    // Whole records per block (a few hundred KB: few system calls, and the block stays in the
+    // cache while it is decoded); a record split by a short read waits at the front of the block.
+    constexpr std::size_t kBlockSize = 4096 * lmRec::kSize;
+    const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kBlockSize]);
+    std::size_t held = 0;
+    while (wantsRecords(loaded->set)) {
+        const long long n = readUpTo(fd.get(), block.get() + held, kBlockSize - held);
+        if (n < 0)
+            return Error{fileName, systemErrorText(errno)};
+        if (n == 0)
+            break;
+        held += static_cast<std::size_t>(n);
+        const std::size_t used = appendRecords(loaded->set, std::span(block.get(), held));
+        std::memmove(block.get(), block.get() + used, held - used);
+        held -= used;
+    }
+    finishSet(*loaded);
+    return loaded;
 }
 
 Bytes encodeLandmarkFile(lmT &set, std::string_view comment)
@@ -73,6 +178,11 @@ Bytes encodeLandmarkFile(lmT &set, std::string_view comment)
         set.header[kCommentAt + kept] = 0;
 
     const std::size_t records = set.recordCount();
+    // The records go out 63 bytes apart, so the header must say so: a file read with another
+    // record size would otherwise read back with a different count, losing records (a larger
+    // size) or gaining empty ones (a smaller size).
+    if (records > 0)
+        set.setRecsize(static_cast<std::uint16_t>(lmRec::kSize));
     Bytes bytes(kHeaderSize + records * lmRec::kSize, 0);
     std::copy(set.header.begin(), set.header.end(), bytes.begin());
     // Inactive records (de-activated ones, with negated coordinates, included) go to disk as

@@ -36,9 +36,11 @@ Result<LoadedLandmarks> decodeLandmarkFile(std::span<const std::uint8_t> bytes, 
 
 // The bytes of a landmark file for `set`. Stamps the header first (these changes stay in `set`):
 // bytes 26..99 become blanks, the editor mark goes to 26, the comment's first 56 bytes to 43
-// followed by a zero byte when shorter. Bytes 0..25 are written as held. Records 1..n follow:
-// active ones as held, every other one as 63 zero bytes so that the slots keep their numbers.
-// A set that was never read (no records) gives just the 100-byte header.
+// followed by a zero byte when shorter, and a set with records gets the record size 63 at 22 (the
+// size the records are written with, so the file reads back with the same count). The other
+// bytes of 0..25 are written as held. Records 1..n follow: active ones as held, every other one
+// as 63 zero bytes so that the slots keep their numbers. A set that was never read (no records)
+// gives just the 100-byte header.
 Bytes encodeLandmarkFile(lmT &set, std::string_view comment);
 
 // Writes `set` to `path` atomically (see encodeLandmarkFile for the bytes). On failure the

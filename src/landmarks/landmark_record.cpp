@@ -29,18 +29,20 @@ void putF32(std::uint8_t *p, float f)
 
 float getF32(const std::uint8_t *p)
 {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    // Spelled out rather than looped so that the compiler merges it into one 32-bit load.
+    const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                            (static_cast<std::uint32_t>(p[2]) << 16) |
+                            (static_cast<std::uint32_t>(p[3]) << 24);
     return std::bit_cast<float>(v);
 }
 
-}  // namespace
+} // namespace
 
 std::string lmRec::nameText() const
 {
     const void *zero = std::memchr(name.data(), 0, name.size());
-    const std::size_t len = zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - name.data()) : name.size();
+    const std::size_t len =
+        zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - name.data()) : name.size();
     return std::string(name.data(), len);
 }
 
@@ -59,9 +61,12 @@ void lmRec::encode(std::uint8_t *out) const
     std::memcpy(out + 23, name.data(), kNameSize);
 }
 
-lmRec lmRec::decode(const std::uint8_t *in)
+namespace {
+
+// Fills the fields of `r` straight from the bytes (no temporary record in between: a large set is
+// decoded at close to the speed of a copy).
+void decodeFields(const std::uint8_t *in, lmRec &r)
 {
-    lmRec r;
     r.id = getU16(in + 0);
     r.unk1 = in[2];
     r.unk2 = in[3];
@@ -72,8 +77,22 @@ lmRec lmRec::decode(const std::uint8_t *in)
     r.ecord = getF32(in + 11);
     r.elev = getF32(in + 15);
     r.rota = getF32(in + 19);
-    std::memcpy(r.name.data(), in + 23, kNameSize);
+    std::memcpy(r.name.data(), in + 23, lmRec::kNameSize);
+}
+
+} // namespace
+
+lmRec lmRec::decode(const std::uint8_t *in)
+{
+    lmRec r;
+    decodeFields(in, r);
     return r;
+}
+
+void lmRec::decodeRecords(const std::uint8_t *in, std::size_t n, lmRec *out)
+{
+    for (std::size_t i = 0; i < n; ++i, in += kSize)
+        decodeFields(in, out[i]);
 }
 
 static_assert(23 + lmRec::kNameSize == lmRec::kSize, "a landmark record is 63 bytes");
@@ -101,4 +120,4 @@ std::string loFileName(LandmarkKind kind, std::uint8_t lotype, std::uint8_t lonu
 const std::array<const char *, 9> kLandmarkTypeNames = {
     "Airfield", "City/Front pos.", "Supply", "Railyard", "Bridge", "Factory", "unused", "Town", "Village"};
 
-}  // namespace vandor
+} // namespace vandor

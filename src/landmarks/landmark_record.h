@@ -39,8 +39,10 @@ struct lmRec {
     // The name up to its first zero byte, or all 40 bytes when it has none.
     std::string nameText() const;
 
-    void encode(std::uint8_t *out) const;  // writes kSize bytes
-    static lmRec decode(const std::uint8_t *in);  // reads kSize bytes
+    void encode(std::uint8_t *out) const;        // writes kSize bytes
+    static lmRec decode(const std::uint8_t *in); // reads kSize bytes
+    // Decodes `n` consecutive records (n * kSize bytes) into out[0..n-1].
+    static void decodeRecords(const std::uint8_t *in, std::size_t n, lmRec *out);
 
     bool operator==(const lmRec &) const = default;
 };
@@ -83,9 +85,9 @@ private:
 // The two kinds of template the editor works on.
 enum class LandmarkKind { Landmarks, Brigades };
 
-const char *kindFilePrefix(LandmarkKind kind);  // "lndmrks" / "brigade"
-const char *kindExtension(LandmarkKind kind);   // ".mlf" / ".mbf"
-const char *kindLoPrefix(LandmarkKind kind);    // "lo02" / "lo01"
+const char *kindFilePrefix(LandmarkKind kind); // "lndmrks" / "brigade"
+const char *kindExtension(LandmarkKind kind);  // ".mlf" / ".mbf"
+const char *kindLoPrefix(LandmarkKind kind);   // "lo02" / "lo01"
 
 // The LO file of a record: the kind's prefix, hexByte(lotype), hexByte(lonum), ".dat"
 // (lotype 10, lonum 31 of the landmark kind give "lo020A1F.dat").
@@ -94,4 +96,4 @@ std::string loFileName(LandmarkKind kind, std::uint8_t lotype, std::uint8_t lonu
 // The nine landmark type names, indexed by lotype 0..8.
 extern const std::array<const char *, 9> kLandmarkTypeNames;
 
-}  // namespace vandor
+} // namespace vandor

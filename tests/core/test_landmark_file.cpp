@@ -154,13 +154,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LandmarkRead, MoreRecordsThanTheCountCanHoldAreRefused)
 {
     ScratchFolder dir;
+    // The largest file: every record carries its own number, so that a record lost or shifted
+    // where the reader's blocks meet shows.
     Bytes file = headerBytes(0, 63);
     file.resize(100 + 63 * 65535, 0);
+    for (std::size_t n = 1; n <= 65535; ++n) {
+        putU16(file, 100 + (n - 1) * 63, static_cast<std::uint16_t>(n));
+        file[100 + (n - 1) * 63 + 62] = static_cast<std::uint8_t>(n * 7); // last name byte
+    }
     writeBytes(dir / "max.mlf", file);
     const Result<LoadedLandmarks> max = loadLandmarkFile(dir / "max.mlf");
     ASSERT_TRUE(max) << max.error().message();
     EXPECT_EQ(max->set.count(), 65535);
-    EXPECT_EQ(max->set.recs.size(), 65536u);
+    ASSERT_EQ(max->set.recs.size(), 65536u);
+    for (std::size_t n = 1; n <= 65535; ++n) {
+        ASSERT_EQ(max->set.recs[n].id, n);
+        ASSERT_EQ(static_cast<std::uint8_t>(max->set.recs[n].name[39]), static_cast<std::uint8_t>(n * 7))
+            << n;
+    }
+    const Result<LoadedLandmarks> inMemory = decodeLandmarkFile(file, "max.mlf");
+    ASSERT_TRUE(inMemory);
+    EXPECT_TRUE(inMemory->set == max->set) << "reading from memory and from the file agree";
 
     file.resize(100 + 63 * 65536, 0);
     writeBytes(dir / "over.mlf", file);
@@ -322,6 +336,28 @@ TEST(LandmarkWrite, BeforeAnyReadGivesAHundredByteFile)
     const Result<LoadedLandmarks> again = loadLandmarkFile(dir / "new.mlf");
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().what, "the record size in the header is 0");
+}
+
+// Records go to disk 63 bytes apart, so the saved header says 63 whatever record size was read:
+// otherwise the file would read back with fewer records (a larger size) or more (a smaller one).
+TEST(LandmarkWrite, RecordSizeBecomes63SoTheCountSurvives)
+{
+    for (const std::uint16_t recsize : {std::uint16_t{126}, std::uint16_t{62}}) {
+        ScratchFolder dir;
+        Bytes file = headerBytes(0, recsize);
+        for (int n = 1; n <= 62; ++n)
+            append(file, recordBytes(activeRecord(n)));
+        writeBytes(dir / "in.mlf", file);
+        Result<LoadedLandmarks> loaded = loadLandmarkFile(dir / "in.mlf");
+        ASSERT_TRUE(loaded) << loaded.error().message();
+        const std::size_t count = loaded->set.count(); // 31 for 126, 63 for 62
+        ASSERT_TRUE(saveLandmarkFile(dir / "out.mlf", loaded->set, ""));
+        EXPECT_EQ(loaded->set.recsize(), 63);
+        const Result<LoadedLandmarks> again = loadLandmarkFile(dir / "out.mlf");
+        ASSERT_TRUE(again) << again.error().message();
+        EXPECT_EQ(again->set.count(), count) << "record size " << recsize;
+        EXPECT_EQ(again->set.recs, loaded->set.recs) << "record size " << recsize;
+    }
 }
 
 // A file as the editor writes it, with data in every byte the format keeps (head bytes, name

@@ -1,0 +1,208 @@
+// Reading and writing a landmark file of 65 535 records (4 128 805 bytes) with the editor's own
+// reader and writer, against a plain read and a plain write + fsync of the same bytes in the same
+// run. Prints "read ratio X" and "write ratio Y" (ours / plain) at the end; both should stay
+// within 3.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "landmarks/landmark_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vandor::Bytes;
+
+constexpr std::size_t kRecords = 65535;
+constexpr std::size_t kFileSize = 100 + 63 * kRecords;
+static_assert(kFileSize == 4128805);
+
+// One scratch folder for the whole run, with the sample file the read benchmarks use.
+struct Workspace {
+    fs::path dir;
+    fs::path sample;
+    vandor::lmT set;
+    Bytes bytes;
+
+    Workspace()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vandor-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        dir = pattern;
+        sample = dir / "lndmrks0.mlf";
+
+        set.setCount(static_cast<std::uint16_t>(kRecords));
+        set.setRecsize(63);
+        set.recs.resize(kRecords + 1);
+        for (std::size_t n = 1; n <= kRecords; ++n) {
+            vandor::lmRec &r = set.recs[n];
+            r.id = static_cast<std::uint16_t>(n);
+            r.lotype = static_cast<std::uint8_t>(n % 9);
+            r.lonum = static_cast<std::uint8_t>(n);
+            r.side = static_cast<std::uint8_t>(n % 2);
+            r.ncord = 48.0f + static_cast<float>(n % 1000) / 1000.0f;
+            r.ecord = 2.0f + static_cast<float>(n % 700) / 350.0f;
+            r.elev = static_cast<float>(n % 3000);
+            r.rota = static_cast<float>(n % 360);
+            const std::string name = "Landmark " + std::to_string(n);
+            std::copy(name.begin(), name.end(), r.name.begin());
+        }
+        bytes = vandor::encodeLandmarkFile(set, "benchmark sample");
+        if (bytes.size() != kFileSize || !vandor::writeFileAtomically(sample, bytes))
+            throw std::runtime_error("cannot write the sample file");
+    }
+    ~Workspace()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Workspace &workspace()
+{
+    static Workspace w;
+    return w;
+}
+
+void BM_ReadOurs(benchmark::State &state)
+{
+    Workspace &w = workspace();
+    for (auto _ : state) {
+        vandor::Result<vandor::LoadedLandmarks> loaded = vandor::loadLandmarkFile(w.sample);
+        if (!loaded)
+            state.SkipWithError(loaded.error().message().c_str());
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+// The floor: open, one read of the whole file into a buffer, close.
+void BM_ReadPlain(benchmark::State &state)
+{
+    Workspace &w = workspace();
+    Bytes buffer(kFileSize);
+    for (auto _ : state) {
+        const int fd = ::open(w.sample.c_str(), O_RDONLY);
+        std::size_t got = 0;
+        while (fd >= 0 && got < kFileSize) {
+            const ssize_t n = ::read(fd, buffer.data() + got, kFileSize - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (got != kFileSize)
+            state.SkipWithError("plain read failed");
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+void BM_WriteOurs(benchmark::State &state)
+{
+    Workspace &w = workspace();
+    const fs::path target = w.dir / "ours.dat";
+    for (auto _ : state) {
+        const vandor::Result<void> saved = vandor::saveLandmarkFile(target, w.set, "benchmark sample");
+        if (!saved)
+            state.SkipWithError(saved.error().message().c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+// The floor: create or truncate, one write of the encoded bytes, fsync, close.
+void BM_WritePlain(benchmark::State &state)
+{
+    Workspace &w = workspace();
+    const fs::path target = w.dir / "plain.dat";
+    for (auto _ : state) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::size_t put = 0;
+        while (fd >= 0 && put < kFileSize) {
+            const ssize_t n = ::write(fd, w.bytes.data() + put, kFileSize - put);
+            if (n <= 0)
+                break;
+            put += static_cast<std::size_t>(n);
+        }
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (put != kFileSize || !synced)
+            state.SkipWithError("plain write failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+BENCHMARK(BM_ReadPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOurs)->Unit(benchmark::kMillisecond);
+
+// Shows the usual console output and keeps the real time per iteration of every benchmark.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            // With --benchmark_repetitions the median of the repetitions wins over single runs.
+            const std::string &name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                singles[name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    // Real time per iteration, in the benchmark's time unit (milliseconds for all of them here).
+    double time(const std::string &name) const
+    {
+        if (const auto m = medians.find(name); m != medians.end())
+            return m->second;
+        const auto s = singles.find(name);
+        return s != singles.end() ? s->second : -1;
+    }
+
+private:
+    std::map<std::string, double> medians;
+    std::map<std::string, double> singles;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto ratio = [&](const char *ours, const char *plain) -> double {
+        const double o = reporter.time(ours);
+        const double p = reporter.time(plain);
+        return o < 0 || p <= 0 ? -1 : o / p;
+    };
+    const double read = ratio("BM_ReadOurs", "BM_ReadPlain");
+    const double write = ratio("BM_WriteOurs", "BM_WritePlain");
+    if (read >= 0)
+        std::printf("read ratio %.2f\n", read);
+    if (write >= 0)
+        std::printf("write ratio %.2f\n", write);
+    return 0;
+}
