@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "editor/edit_mode.h"
+#include "editor/integer_text.h"
+#include "editor/name_text.h"
+
+namespace vandor {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The integer conversion of the edit boxes.
+
+struct IntegerCase {
+    const char *text;
+    std::optional<std::int32_t> value;
+};
+
+class IntegerConversion : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerConversion, AcceptsWholeNumbersOnly)
+{
+    const IntegerCase &c = GetParam();
+    EXPECT_EQ(parseInteger(c.text), c.value) << "'" << c.text << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntegerConversion,
+    ::testing::Values(IntegerCase{"5000", 5000}, IntegerCase{"  5", 5}, IntegerCase{"-5", -5},
+                      IntegerCase{"+725", 725}, IntegerCase{"007", 7}, IntegerCase{"$1F", 31},
+                      IntegerCase{"$0a", 10}, IntegerCase{"$a", 10}, IntegerCase{"-$10", -16},
+                      IntegerCase{"2147483647", 2147483647}, IntegerCase{"-2147483648", INT32_MIN},
+                      IntegerCase{"$7FFFFFFF", 2147483647}, IntegerCase{"000000000000000000012", 12},
+                      // refused
+                      IntegerCase{"", std::nullopt}, IntegerCase{" ", std::nullopt},
+                      IntegerCase{"5 ", std::nullopt}, IntegerCase{"5a", std::nullopt},
+                      IntegerCase{"1.0", std::nullopt}, IntegerCase{"$", std::nullopt},
+                      IntegerCase{"$G1", std::nullopt}, IntegerCase{"$-1", std::nullopt},
+                      IntegerCase{"$ 1", std::nullopt}, IntegerCase{"0x1F", std::nullopt},
+                      IntegerCase{"-", std::nullopt}, IntegerCase{"--1", std::nullopt},
+                      IntegerCase{"2147483648", std::nullopt}, IntegerCase{"$80000000", std::nullopt},
+                      IntegerCase{"99999999999999999999", std::nullopt}));
+
+TEST(IntegerConversion, ErrorNamesTheText)
+{
+    EXPECT_EQ(integerErrorText("$zz"), "'$zz' is not a valid integer value");
+    EXPECT_EQ(integerErrorText(""), "'' is not a valid integer value");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The elevation parser: a decimal number with "." whatever the locale, nothing trailing.
+
+struct ElevCase {
+    const char *text;
+    std::optional<long double> value;
+};
+
+class ElevationParser : public ::testing::TestWithParam<ElevCase> {};
+
+TEST_P(ElevationParser, AcceptedAndRefusedTexts)
+{
+    const ElevCase &c = GetParam();
+    const std::optional<long double> got = parseElev(c.text);
+    ASSERT_EQ(got.has_value(), c.value.has_value()) << "'" << c.text << "'";
+    if (got) {
+        EXPECT_EQ(*got, *c.value) << "'" << c.text << "'";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ElevationParser,
+    ::testing::Values(
+        ElevCase{"250", 250.0L}, ElevCase{" 250", 250.0L}, ElevCase{"      124", 124.0L},
+        ElevCase{"-12.5", -12.5L}, ElevCase{"+3", 3.0L}, ElevCase{"1e3", 1000.0L}, ElevCase{"2.5E-1", 0.25L},
+        ElevCase{"5.", 5.0L}, ElevCase{".5", 0.5L}, ElevCase{"-0", -0.0L}, ElevCase{"1E+2", 100.0L},
+        // refused
+        ElevCase{"abc", std::nullopt}, ElevCase{"", std::nullopt}, ElevCase{"   ", std::nullopt},
+        ElevCase{"250 ", std::nullopt}, ElevCase{"1,5", std::nullopt}, ElevCase{".", std::nullopt},
+        ElevCase{"-", std::nullopt}, ElevCase{"1e", std::nullopt}, ElevCase{"e5", std::nullopt},
+        ElevCase{"1e+", std::nullopt}, ElevCase{"--1", std::nullopt}, ElevCase{"0x10", std::nullopt},
+        ElevCase{"inf", std::nullopt}, ElevCase{"nan", std::nullopt}, ElevCase{"12ft", std::nullopt},
+        // would not fit the record's single-precision field
+        ElevCase{"1e39", std::nullopt}, ElevCase{"-4e38", std::nullopt}));
+
+TEST(ElevationParser, PointDoesNotFollowTheLocale)
+{
+    // A locale whose decimal separator is a comma, when the system has one.
+    const char *old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const std::optional<long double> point = parseElev("12.5");
+    const std::optional<long double> comma = parseElev("12,5");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(point, 12.5L);
+    EXPECT_FALSE(comma);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names typed as UTF-8 and stored as Windows-1252 bytes.
+
+struct CodePageCase {
+    const char *label;
+    std::string utf8;
+    std::optional<std::string> bytes;
+    char32_t refused;
+};
+
+class NameCodePage : public ::testing::TestWithParam<CodePageCase> {};
+
+TEST_P(NameCodePage, ConvertsOrRefuses)
+{
+    const CodePageCase &c = GetParam();
+    const Cp1252Text got = utf8ToCp1252(c.utf8);
+    EXPECT_EQ(got.bytes, c.bytes);
+    EXPECT_EQ(got.refused, c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameCodePage,
+    ::testing::Values(CodePageCase{"Ascii", "Ham", std::string("Ham"), 0},
+                      CodePageCase{"Latin1", "Ch\xC3\xA2teau-Thierry", std::string("Ch\xE2teau-Thierry"), 0},
+                      CodePageCase{"EuroAndQuotes", "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xC5\x92",
+                                   std::string("\x80 \x93x\x94 \x8C"), 0},
+                      CodePageCase{"UndefinedBytesAsControls", "\xC2\x81\xC2\x9D", std::string("\x81\x9D"),
+                                   0},
+                      CodePageCase{"Empty", "", std::string(), 0},
+                      CodePageCase{"CjkRefused", "Yp\xE4\xB8\xAD", std::nullopt, U'\u4E2D'},
+                      CodePageCase{"CyrillicRefused", "\xD0\x96", std::nullopt, U'\u0416'},
+                      CodePageCase{"EmojiRefused", "\xF0\x9F\x98\x80", std::nullopt, U'\U0001F600'},
+                      CodePageCase{"C1NotInTheTable", "\xC2\x80", std::nullopt, U'\u0080'},
+                      CodePageCase{"BrokenUtf8", "\xC3", std::nullopt, 0},
+                      CodePageCase{"OverlongUtf8", "\xC0\xAF", std::nullopt, 0}),
+    [](const ::testing::TestParamInfo<CodePageCase> &info) { return info.param.label; });
+
+TEST(NameCodePage, RefusalNamesTheCharacter)
+{
+    const std::string text = nameRefusedText(utf8ToCp1252("\xE4\xB8\xAD"));
+    EXPECT_NE(text.find("U+4E2D"), std::string::npos) << text;
+    EXPECT_NE(text.find("unchanged"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace vandor
