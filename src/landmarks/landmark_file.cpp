@@ -55,9 +55,7 @@ std::size_t appendRecords(lmT &set, std::span<const std::uint8_t> bytes)
 {
     const std::size_t wanted = set.count() + 1 - set.recs.size();
     const std::size_t records = std::min(wanted, bytes.size() / lmRec::kSize);
-    const std::size_t first = set.recs.size();
-    set.recs.resize(first + records);
-    lmRec::decodeRecords(bytes.data(), records, set.recs.data() + first);
+    lmRec::decodeRecords(bytes.data(), records, set.recs);
     return records * lmRec::kSize;
 }
 

@@ -89,10 +89,12 @@ lmRec lmRec::decode(const std::uint8_t *in)
     return r;
 }
 
-void lmRec::decodeRecords(const std::uint8_t *in, std::size_t n, lmRec *out)
+void lmRec::decodeRecords(const std::uint8_t *in, std::size_t n, std::vector<lmRec> &out)
 {
+    // Built in place: the zero fields of a new record are overwritten at once, which the compiler
+    // can see and drop, instead of a separate pass that zeroes the whole array first.
     for (std::size_t i = 0; i < n; ++i, in += kSize)
-        decodeFields(in, out[i]);
+        decodeFields(in, out.emplace_back());
 }
 
 static_assert(23 + lmRec::kNameSize == lmRec::kSize, "a landmark record is 63 bytes");

@@ -41,8 +41,8 @@ struct lmRec {
 
     void encode(std::uint8_t *out) const;        // writes kSize bytes
     static lmRec decode(const std::uint8_t *in); // reads kSize bytes
-    // Decodes `n` consecutive records (n * kSize bytes) into out[0..n-1].
-    static void decodeRecords(const std::uint8_t *in, std::size_t n, lmRec *out);
+    // Decodes `n` consecutive records (n * kSize bytes) and appends them to `out`.
+    static void decodeRecords(const std::uint8_t *in, std::size_t n, std::vector<lmRec> &out);
 
     bool operator==(const lmRec &) const = default;
 };
