@@ -1,19 +1,33 @@
 #include "mainwindow/editor_windows.h"
 
+#include <QPushButton>
+
+#include "platform/updown.h"
+
 namespace vandor {
 
 EditorWindows createEditorWindows(const std::filesystem::path &programFolder, Prompter &prompter)
 {
     EditorWindows w;
     w.form = std::make_unique<TForm1>(programFolder, prompter);
-    w.loview = std::make_unique<Tloview>();
+    w.loview = std::make_unique<Tloview>(*w.form, prompter);
     w.about = std::make_unique<Tcopyright>();
-    w.loeditor = std::make_unique<Tloeditor>();
+    w.loeditor = std::make_unique<Tloeditor>(*w.form, *w.loview);
     for (QWidget *secondary : {static_cast<QWidget *>(w.loview.get()), static_cast<QWidget *>(w.about.get()),
                                static_cast<QWidget *>(w.loeditor.get())})
         secondary->setAttribute(Qt::WA_QuitOnClose, false);
     w.form->setLoView(w.loview.get());
     w.form->setAboutWindow(w.about.get());
+    w.loview->setDetailViewer(w.loeditor.get());
+
+    // The main window's LO view controls: "View Lo file" opens the view; the square size up-down
+    // hands the view its position before each step.
+    Tloview *loview = w.loview.get();
+    if (auto *showloview = w.form->findChild<QPushButton *>(QStringLiteral("showloview")))
+        QObject::connect(showloview, &QPushButton::clicked, loview, &Tloview::viewlo);
+    if (auto *recszupdn = w.form->findChild<UpDown *>(QStringLiteral("recszupdn")))
+        QObject::connect(recszupdn, &UpDown::changing, loview,
+                         [loview](int position, int, bool *) { loview->chgrecsz(position); });
     return w;
 }
 
