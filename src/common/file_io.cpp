@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,12 +82,42 @@ mode_t newFileMode(const fs::path &target)
     return 0666 & ~mask;
 }
 
+// Temporary files are named ".<name>.tmp-<pid>-XXXXXX": the writer's process id tells a file
+// still being written by a live process from one left behind by a process that was killed
+// mid-write.
+std::string tempPrefix(const fs::path &path)
+{
+    return "." + path.filename().string() + ".tmp-";
+}
+
+// Removes the temporary files of `path` whose writer no longer runs. A killed save cannot clean
+// up after itself, so the next successful save of the same file does it.
+void removeStaleTempFiles(const fs::path &folder, const fs::path &path)
+{
+    const std::string prefix = tempPrefix(path);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::size_t dash = name.find('-', prefix.size());
+        if (dash == std::string::npos || dash == prefix.size() ||
+            name.find_first_not_of("0123456789", prefix.size()) != dash)
+            continue;
+        const long long pid = std::atoll(name.c_str() + prefix.size());
+        if (pid <= 0 || pid == ::getpid() || pid > 0x7FFFFFFF)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint8_t> bytes)
 {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = (folder / (tempPrefix(path) + std::to_string(::getpid()) + "-XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -122,6 +153,7 @@ Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    removeStaleTempFiles(folder, path);
     return {};
 }
 

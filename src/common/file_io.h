@@ -20,7 +20,8 @@ Result<Bytes> readWholeFile(const std::filesystem::path &path);
 // is written, every write checked, flushed and synced, then renamed over the target. On any
 // failure the temporary file is removed, a previous file of that name stays byte-identical and
 // the error carries the system's text. The new file gets the mode of the file it replaces (or
-// the usual 0666 less the umask).
+// the usual 0666 less the umask). A process killed mid-write cannot remove its temporary file:
+// the next successful save of the same file removes the ones whose writing process has ended.
 //
 // A process that may run under a file-size limit should ignore SIGXFSZ (ignoreFileSizeSignal)
 // so that a write beyond the limit fails with EFBIG instead of killing the program.
