@@ -46,7 +46,7 @@ QStringList toQStrings(const std::vector<std::string> &items)
 
 TForm1::TForm1(std::filesystem::path programFolder, Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), programFolder_(std::move(programFolder)), prompter_(prompter),
-      symbols_(makeLandmarkSymbols())
+      symbols_(makeLandmarkSymbols()), painter_(symbols_)
 {
     buildControls();
     formcreate();
@@ -231,12 +231,21 @@ void TForm1::getapic()
 
 void TForm1::draw(int k)
 {
-    if (k == -1)
-        pictures_.restore(); // every painted symbol disappears
+    if (k == -1) {
+        // The clean picture is copied back (every painted symbol disappears) and every symbol
+        // painted again, in one pass over the bitmap.
+        paint(&pictures_.clean(), -1);
+        return;
+    }
     drawLandmarks(k);
 }
 
 void TForm1::drawLandmarks(int k)
+{
+    paint(nullptr, k);
+}
+
+void TForm1::paint(const QImage *clean, int k)
 {
     DrawSettings settings;
     settings.selLM = state_.selLM;
@@ -245,8 +254,7 @@ void TForm1::drawLandmarks(int k)
     settings.map = &state_.calibration.map(mapIndex());
     settings.viewWidth = state_.viewWidth;
     settings.viewHeight = state_.viewHeight;
-    const DrawnPosition drawn =
-        vandor::drawLandmarks(pictures_.working(), state_.lmSet, settings, symbols_, k);
+    const DrawnPosition drawn = painter_.draw(pictures_.working(), clean, state_.lmSet, settings, k);
     if (drawn.drawn) {
         state_.drawnSelectedX = drawn.x;
         state_.drawnSelectedY = drawn.y;

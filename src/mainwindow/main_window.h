@@ -9,6 +9,7 @@
 #include "landmarks/landmark_record.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/landmark_symbols.h"
+#include "mainwindow/map_drawing.h"
 #include "mainwindow/map_pictures.h"
 
 class QCheckBox;
@@ -85,6 +86,7 @@ private:
     void buildControls();
     void connectHandlers();
     void setViewSize(int width, int height);
+    void paint(const QImage *clean, int k);
     std::filesystem::path templateFolderPath() const;
 
     std::filesystem::path programFolder_;
@@ -92,6 +94,7 @@ private:
     EditorState state_;
     MapPictures pictures_;
     LandmarkSymbols symbols_;
+    LandmarkPainter painter_;
     Tloview *loview_ = nullptr;
     QWidget *about_ = nullptr;
 

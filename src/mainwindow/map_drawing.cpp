@@ -1,7 +1,9 @@
 #include "mainwindow/map_drawing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/conversions.h"
 
@@ -10,11 +12,32 @@ namespace vandor {
 namespace {
 
 constexpr QRgb kStrikeRed = 0xFFFF0000;
+constexpr int kBandRows = 8; // 8 rows of a 4000-pixel map: 128 KB, kept in the cache
+constexpr int kSymbolSize = MaskedImage::kSize;
 
-void putPixel(QImage &bitmap, int x, int y)
+void putPixel(QImage &bitmap, int x, int y, int top, int bottom)
 {
-    if (x >= 0 && y >= 0 && x < bitmap.width() && y < bitmap.height())
+    if (x >= 0 && y >= top && x < bitmap.width() && y < bottom)
         reinterpret_cast<QRgb *>(bitmap.scanLine(y))[x] = kStrikeRed;
+}
+
+// The cross, only on rows top..bottom-1.
+void strikeRows(QImage &bitmap, int x, int y, int top, int bottom)
+{
+    for (int i = 0; i < 20; ++i) {
+        putPixel(bitmap, x - 10 + i, y - 10, top, bottom);     // top edge
+        putPixel(bitmap, x - 10 + i, y + 9, top, bottom);      // bottom edge
+        putPixel(bitmap, x - 10, y - 10 + i, top, bottom);     // left edge
+        putPixel(bitmap, x + 9, y - 10 + i, top, bottom);      // right edge
+        putPixel(bitmap, x - 10 + i, y + 10 - i, top, bottom); // rising diagonal, end pixel left out
+        putPixel(bitmap, x - 10 + i, y - 10 + i, top, bottom); // falling diagonal, end pixel left out
+    }
+}
+
+// The rows an op may touch: a symbol its 16, the cross rows y-10..y+10.
+std::pair<int, int> opRows(const MaskedImage *image, int y)
+{
+    return image ? std::pair{y, y + kSymbolSize} : std::pair{y - 10, y + 11};
 }
 
 } // namespace
@@ -23,52 +46,139 @@ void drawStrikeMark(QImage &bitmap, int x, int y)
 {
     if (bitmap.isNull() || bitmap.depth() != 32)
         return;
-    for (int i = 0; i < 20; ++i) {
-        putPixel(bitmap, x - 10 + i, y - 10);     // top edge
-        putPixel(bitmap, x - 10 + i, y + 9);      // bottom edge
-        putPixel(bitmap, x - 10, y - 10 + i);     // left edge
-        putPixel(bitmap, x + 9, y - 10 + i);      // right edge
-        putPixel(bitmap, x - 10 + i, y + 10 - i); // rising diagonal, end pixel left out
-        putPixel(bitmap, x - 10 + i, y - 10 + i); // falling diagonal, end pixel left out
+    strikeRows(bitmap, x, y, 0, bitmap.height());
+}
+
+const LandmarkPainter::Position &LandmarkPainter::position(std::size_t i, const lmRec &r,
+                                                           const MapCalibration &cal, const Key &key)
+{
+    Position &p = positions_[i];
+    const std::uint32_t nb = std::bit_cast<std::uint32_t>(r.ncord);
+    const std::uint32_t eb = std::bit_cast<std::uint32_t>(r.ecord);
+    if (p.valid && p.ncordBits == nb && p.ecordBits == eb)
+        return p;
+    p.ncordBits = nb;
+    p.ecordBits = eb;
+    p.valid = true;
+    p.x = bitmapX(r.ecord, r.ncord, cal, key.viewW, key.bitmapW);
+    p.y = bitmapY(r.ncord, cal, key.viewH, key.bitmapH);
+    if (r.ncord < 0 && r.ecord < 0) {
+        p.ax = bitmapX(std::fabs(r.ecord), std::fabs(r.ncord), cal, key.viewW, key.bitmapW);
+        p.ay = bitmapY(std::fabs(r.ncord), cal, key.viewH, key.bitmapH);
+    }
+    return p;
+}
+
+DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const lmT &set,
+                                    const DrawSettings &settings, int k)
+{
+    DrawnPosition selected;
+    if (clean) {
+        if (clean->isNull()) {
+            bitmap = QImage();
+        } else if (bitmap.size() != clean->size() || bitmap.format() != clean->format() ||
+                   bitmap.bytesPerLine() != clean->bytesPerLine() || !bitmap.isDetached()) {
+            bitmap = QImage(clean->size(), clean->format());
+        }
+    }
+    ops_.clear();
+    const bool paintable = !bitmap.isNull() && bitmap.depth() == 32;
+    if (settings.map && set.recs.size() >= 2) {
+        const MapCalibration &cal = *settings.map;
+        const Key key{cal.topLat,         cal.leftLon,         cal.baseLat,    cal.latSpan,    cal.lonSpan,
+                      settings.viewWidth, settings.viewHeight, bitmap.width(), bitmap.height()};
+        if (!(key == key_) || positions_.size() != set.recs.size()) {
+            if (!(key == key_))
+                positions_.clear();
+            positions_.resize(set.recs.size());
+            key_ = key;
+        }
+        const int last = static_cast<int>(set.recs.size()) - 1;
+        int first = 1;
+        int end = last;
+        if (k != -1)
+            first = end = (k >= 1 && k <= last) ? k : last + 1;
+        const int h = bitmap.height();
+        const int w = bitmap.width();
+        auto add = [&](const MaskedImage *image, int x, int y) {
+            if (!paintable)
+                return;
+            const auto [top, bottom] = opRows(image, y);
+            const int left = image ? x : x - 10;
+            const int right = image ? x + kSymbolSize : x + 10;
+            if (bottom > 0 && top < h && right > 0 && left < w)
+                ops_.push_back({image, x, y});
+        };
+        for (int i = first; i <= end; ++i) {
+            const lmRec &r = set.recs[static_cast<std::size_t>(i)];
+            const Position &p = position(static_cast<std::size_t>(i), r, cal, key);
+            const bool bright = i == settings.selLM || settings.highlightAll;
+            const bool german = r.side == 0;
+            const int typeIndex = std::min<int>(r.lotype, 10);
+            if (const MaskedImage *img =
+                    symbols_.list(bright, german).image(settings.landmarkKind ? typeIndex : 6))
+                add(img, p.x, p.y);
+            if (i == settings.selLM)
+                selected = {true, p.x, p.y};
+            if (r.ncord < 0 && r.ecord < 0) {
+                if (const MaskedImage *img = symbols_.list(false, german).image(typeIndex))
+                    add(img, p.ax, p.ay);
+                add(nullptr, p.ax, p.ay);
+            }
+        }
+    }
+    if (clean && !clean->isNull())
+        paintBands(bitmap, clean);
+    else if (paintable && !ops_.empty())
+        paintBands(bitmap, nullptr);
+    return selected;
+}
+
+void LandmarkPainter::paintBands(QImage &bitmap, const QImage *clean)
+{
+    const int h = bitmap.height();
+    const int bands = (h + kBandRows - 1) / kBandRows;
+    // Counting sort of the ops into the bands they touch, keeping their order within each band.
+    bandFirst_.assign(static_cast<std::size_t>(bands) + 1, 0);
+    for (const Op &op : ops_) {
+        const auto [top, bottom] = opRows(op.image, op.y);
+        for (int b = std::max(0, top) / kBandRows; b <= (std::min(h, bottom) - 1) / kBandRows; ++b)
+            ++bandFirst_[static_cast<std::size_t>(b) + 1];
+    }
+    for (int b = 0; b < bands; ++b)
+        bandFirst_[static_cast<std::size_t>(b) + 1] += bandFirst_[static_cast<std::size_t>(b)];
+    bandOps_.resize(static_cast<std::size_t>(bandFirst_.back()));
+    bandFill_.assign(bandFirst_.begin(), bandFirst_.end() - 1);
+    for (const Op &op : ops_) {
+        const auto [top, bottom] = opRows(op.image, op.y);
+        for (int b = std::max(0, top) / kBandRows; b <= (std::min(h, bottom) - 1) / kBandRows; ++b)
+            bandOps_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(b)]++)] = op;
+    }
+
+    const qsizetype stride = bitmap.bytesPerLine();
+    uchar *bits = bitmap.bits();
+    for (int b = 0; b < bands; ++b) {
+        const int top = b * kBandRows;
+        const int bottom = std::min(h, top + kBandRows);
+        if (clean)
+            std::memcpy(bits + top * stride, clean->constBits() + top * stride,
+                        static_cast<std::size_t>((bottom - top) * stride));
+        for (int j = bandFirst_[static_cast<std::size_t>(b)]; j < bandFirst_[static_cast<std::size_t>(b) + 1];
+             ++j) {
+            const Op &op = bandOps_[static_cast<std::size_t>(j)];
+            if (op.image)
+                drawMaskedRows(bitmap, *op.image, op.x, op.y, top, bottom);
+            else
+                strikeRows(bitmap, op.x, op.y, top, bottom);
+        }
     }
 }
 
 DrawnPosition drawLandmarks(QImage &bitmap, const lmT &set, const DrawSettings &settings,
                             const LandmarkSymbols &symbols, int k)
 {
-    DrawnPosition selected;
-    if (!settings.map || set.recs.size() < 2)
-        return selected;
-    const MapCalibration &cal = *settings.map;
-    const int last = static_cast<int>(set.recs.size()) - 1;
-    int first = 1;
-    int end = last;
-    if (k != -1) {
-        if (k < 1 || k > last)
-            return selected;
-        first = end = k;
-    }
-    const int bw = bitmap.width();
-    const int bh = bitmap.height();
-    for (int i = first; i <= end; ++i) {
-        const lmRec &r = set.recs[static_cast<std::size_t>(i)];
-        const bool bright = i == settings.selLM || settings.highlightAll;
-        const bool german = r.side == 0;
-        const int x = bitmapX(r.ecord, r.ncord, cal, settings.viewWidth, bw);
-        const int y = bitmapY(r.ncord, cal, settings.viewHeight, bh);
-        const int typeIndex = std::min<int>(r.lotype, 10);
-        const int index = settings.landmarkKind ? typeIndex : 6;
-        symbols.list(bright, german).draw(bitmap, index, x, y);
-        if (i == settings.selLM)
-            selected = {true, x, y};
-        if (r.ncord < 0 && r.ecord < 0) {
-            const int ax = bitmapX(std::fabs(r.ecord), std::fabs(r.ncord), cal, settings.viewWidth, bw);
-            const int ay = bitmapY(std::fabs(r.ncord), cal, settings.viewHeight, bh);
-            symbols.list(false, german).draw(bitmap, typeIndex, ax, ay);
-            drawStrikeMark(bitmap, ax, ay);
-        }
-    }
-    return selected;
+    LandmarkPainter painter(symbols);
+    return painter.draw(bitmap, nullptr, set, settings, k);
 }
 
 } // namespace vandor

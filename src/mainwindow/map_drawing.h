@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <QImage>
 
 #include "geometry/calibration.h"
@@ -30,11 +33,63 @@ struct DrawnPosition {
 // (x-10, y-10) to (x+10, y+10), each without its end pixel. Clipped at the edges.
 void drawStrikeMark(QImage &bitmap, int x, int y);
 
-// Paints records 1..count (k = -1) or record k alone over what the bitmap holds, in ascending
+// Paints the landmark symbols into the map bitmap.
+//
+// Records 1..count (k = -1) or record k alone are painted over what the bitmap holds, in ascending
 // order so later records cover earlier ones. Each record gets the symbol of its side and type,
 // bright when selected or when all are highlighted, with its top-left pixel on the record's
 // bitmap position; a de-activated record (both coordinates negative) is drawn dimmed at its
-// absolute position under the red cross. Returns where the selected record was drawn.
+// absolute position under the red cross.
+//
+// The full redraw runs on every selection, so it must cost about one copy of the bitmap even with
+// 65 535 records. Two things make it so, neither visible in the result:
+// - positions are kept between draws and recomputed only for records whose coordinates changed, or
+//   for all when the map, the view size or the bitmap size changed;
+// - the bitmap is handled in bands of rows: each band is restored from the clean picture and gets
+//   the parts of the symbols that fall into it, in record order, while it is still in the cache.
+//   Every pixel ends up with the last record covering it, exactly as painting record after record.
+class LandmarkPainter {
+public:
+    explicit LandmarkPainter(const LandmarkSymbols &symbols) : symbols_(symbols) {}
+
+    // Paints records as above. When `clean` is given (the full redraw), the bitmap is first
+    // replaced by it (reusing the bitmap's buffer when the sizes agree). Returns where the selected
+    // record was drawn, when it was.
+    DrawnPosition draw(QImage &bitmap, const QImage *clean, const lmT &set, const DrawSettings &settings,
+                       int k);
+
+private:
+    struct Position {
+        std::uint32_t ncordBits = 0;
+        std::uint32_t ecordBits = 0;
+        bool valid = false;
+        int x = 0, y = 0;   // with the signed coordinates
+        int ax = 0, ay = 0; // with the absolute ones (de-activated records)
+    };
+    struct Key {
+        long double topLat = 0, leftLon = 0, baseLat = 0, latSpan = 0, lonSpan = 0;
+        int viewW = 0, viewH = 0, bitmapW = 0, bitmapH = 0;
+        bool operator==(const Key &) const = default;
+    };
+    // One step of the painting: a symbol, or the cross when image is null.
+    struct Op {
+        const MaskedImage *image;
+        int x, y;
+    };
+
+    const Position &position(std::size_t i, const lmRec &r, const MapCalibration &cal, const Key &key);
+    void paintBands(QImage &bitmap, const QImage *clean);
+
+    const LandmarkSymbols &symbols_;
+    Key key_;
+    std::vector<Position> positions_;
+    std::vector<Op> ops_;
+    std::vector<int> bandFirst_;
+    std::vector<int> bandFill_;
+    std::vector<Op> bandOps_; // the ops of band b, in order: bandFirst_[b] .. bandFirst_[b + 1] - 1
+};
+
+// One painting without kept positions (for single uses and tests).
 DrawnPosition drawLandmarks(QImage &bitmap, const lmT &set, const DrawSettings &settings,
                             const LandmarkSymbols &symbols, int k);
 

@@ -1,6 +1,5 @@
 #include "mainwindow/map_pictures.h"
 
-#include <cstring>
 #include <utility>
 
 #include <QImageReader>
@@ -23,23 +22,6 @@ Result<void> MapPictures::load(const std::filesystem::path &path)
         spare_ = spare_.convertToFormat(QImage::Format_RGB32);
     std::swap(clean_, spare_);
     return {};
-}
-
-void MapPictures::restore()
-{
-    if (clean_.isNull()) {
-        working_ = QImage();
-        return;
-    }
-    if (working_.size() != clean_.size() || working_.format() != clean_.format() || !working_.isDetached())
-        working_ = QImage(clean_.size(), clean_.format());
-    if (working_.bytesPerLine() == clean_.bytesPerLine()) {
-        std::memcpy(working_.bits(), clean_.constBits(), static_cast<std::size_t>(clean_.sizeInBytes()));
-    } else {
-        for (int y = 0; y < clean_.height(); ++y)
-            std::memcpy(working_.scanLine(y), clean_.constScanLine(y),
-                        static_cast<std::size_t>(clean_.bytesPerLine()));
-    }
 }
 
 } // namespace vandor

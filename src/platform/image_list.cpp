@@ -2,18 +2,24 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vandor {
 
 void MaskedImage::set(int x, int y, QRgb colour)
 {
     pixels[static_cast<std::size_t>(y * kSize + x)] = colour | 0xFF000000u;
     mask[static_cast<std::size_t>(y)] |= static_cast<std::uint16_t>(1u << x);
+    select[static_cast<std::size_t>(y * kSize + x)] = 0xFFFFFFFFu;
 }
 
 void MaskedImage::clear(int x, int y)
 {
     pixels[static_cast<std::size_t>(y * kSize + x)] = 0;
     mask[static_cast<std::size_t>(y)] &= static_cast<std::uint16_t>(~(1u << x));
+    select[static_cast<std::size_t>(y * kSize + x)] = 0;
 }
 
 QImage MaskedImage::toImage() const
@@ -25,27 +31,52 @@ QImage MaskedImage::toImage() const
     return out;
 }
 
-void drawMasked(QImage &target, const MaskedImage &image, int x, int y)
+void drawMaskedRows(QImage &target, const MaskedImage &image, int x, int y, int top, int bottom)
 {
     constexpr int n = MaskedImage::kSize;
     const int w = target.width();
-    const int h = target.height();
-    if (x >= w || y >= h || x <= -n || y <= -n || target.depth() != 32)
+    top = std::max(top, 0);
+    bottom = std::min(bottom, target.height());
+    if (x >= w || x <= -n || y >= bottom || y + n <= top || target.depth() != 32)
         return;
     const int c0 = std::max(0, -x);
     const int c1 = std::min(n, w - x);
-    const int r0 = std::max(0, -y);
-    const int r1 = std::min(n, h - y);
+    const int r0 = std::max(0, top - y);
+    const int r1 = std::min(n, bottom - y);
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     for (int r = r0; r < r1; ++r) {
-        const unsigned bits = image.mask[static_cast<std::size_t>(r)];
-        if (!bits)
+        const unsigned rowMask = image.mask[static_cast<std::size_t>(r)];
+        if (!rowMask)
             continue;
-        auto *dst = reinterpret_cast<QRgb *>(target.scanLine(y + r)) + x;
+        QRgb *dst = reinterpret_cast<QRgb *>(bits + (y + r) * stride) + x;
         const QRgb *src = image.pixels.data() + r * n;
-        for (int c = c0; c < c1; ++c)
-            if ((bits >> c) & 1u)
-                dst[c] = src[c];
+        const QRgb *sel = image.select.data() + r * n;
+        if (c0 == 0 && c1 == n) {
+            // The whole row lies inside: a branch-free blend, four pixels at a time.
+#ifdef __SSE2__
+            for (int c = 0; c < n; c += 4) {
+                auto *d = reinterpret_cast<__m128i *>(dst + c);
+                const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sel + c));
+                const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + c));
+                _mm_storeu_si128(d,
+                                 _mm_or_si128(_mm_andnot_si128(m, _mm_loadu_si128(d)), _mm_and_si128(s, m)));
+            }
+#else
+            for (int c = 0; c < n; ++c)
+                dst[c] = (dst[c] & ~sel[c]) | (src[c] & sel[c]);
+#endif
+        } else {
+            for (int c = c0; c < c1; ++c)
+                if ((rowMask >> c) & 1u)
+                    dst[c] = src[c];
+        }
     }
+}
+
+void drawMasked(QImage &target, const MaskedImage &image, int x, int y)
+{
+    drawMaskedRows(target, image, x, y, 0, target.height());
 }
 
 } // namespace vandor

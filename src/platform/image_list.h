@@ -13,7 +13,8 @@ struct MaskedImage {
     static constexpr int kSize = 16;
 
     std::array<QRgb, kSize * kSize> pixels{};
-    std::array<std::uint16_t, kSize> mask{}; // bit x of mask[y]: pixel (x, y) is opaque
+    std::array<std::uint16_t, kSize> mask{};  // bit x of mask[y]: pixel (x, y) is opaque
+    std::array<QRgb, kSize * kSize> select{}; // all ones where opaque: lets a row blend without branches
 
     bool opaque(int x, int y) const { return (mask[static_cast<std::size_t>(y)] >> x) & 1u; }
     QRgb pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * kSize + x)]; }
@@ -28,6 +29,9 @@ struct MaskedImage {
 // parts outside the target are clipped. Writes straight into the scan lines: the map redraw paints
 // tens of thousands of these. `target` must have 32 bits per pixel.
 void drawMasked(QImage &target, const MaskedImage &image, int x, int y);
+
+// The same, limited to the target's rows top..bottom-1.
+void drawMaskedRows(QImage &target, const MaskedImage &image, int x, int y, int top, int bottom);
 
 // A list of masked images drawn transparently by index; an index with no image draws nothing.
 class ImageList {

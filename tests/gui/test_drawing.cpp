@@ -73,6 +73,7 @@ private slots:
     void brigadeSetShowsTheUnitSymbol();
     void singleRecordDrawPaintsOnlyThatRecord();
     void oneNegativeCoordinateIsNotDeactivated();
+    void bandedRedrawEqualsRecordAfterRecord();
 
 private:
     LandmarkSymbols symbols;
@@ -297,6 +298,75 @@ void DrawingTest::oneNegativeCoordinateIsNotDeactivated()
     const lmT set = setOf({record(49.2f, -3.9f, 0, 0)});
     drawLandmarks(bitmap, set, marne(0), symbols, -1);
     QCOMPARE(bitmap, blankBitmap(4000, 3000)); // its symbol falls outside, no cross
+}
+
+// The painting as the drawing rules state it, record after record over a copy of the clean map.
+static QImage paintedRecordAfterRecord(const QImage &clean, const lmT &set, const DrawSettings &s,
+                                       const LandmarkSymbols &symbols)
+{
+    QImage out = clean.copy();
+    for (std::size_t i = 1; i < set.recs.size(); ++i) {
+        const lmRec &r = set.recs[i];
+        const bool bright = static_cast<int>(i) == s.selLM || s.highlightAll;
+        const int x = bitmapX(r.ecord, r.ncord, *s.map, s.viewWidth, out.width());
+        const int y = bitmapY(r.ncord, *s.map, s.viewHeight, out.height());
+        const int index = s.landmarkKind ? std::min<int>(r.lotype, 10) : 6;
+        symbols.list(bright, r.side == 0).draw(out, index, x, y);
+        if (r.ncord < 0 && r.ecord < 0) {
+            const int ax = bitmapX(std::fabs(r.ecord), std::fabs(r.ncord), *s.map, s.viewWidth, out.width());
+            const int ay = bitmapY(std::fabs(r.ncord), *s.map, s.viewHeight, out.height());
+            symbols.list(false, r.side == 0).draw(out, std::min<int>(r.lotype, 10), ax, ay);
+            drawStrikeMark(out, ax, ay);
+        }
+    }
+    return out;
+}
+
+void DrawingTest::bandedRedrawEqualsRecordAfterRecord()
+{
+    // A small bitmap crowded with overlapping symbols and crosses, some across the edges.
+    QImage clean(333, 250, QImage::Format_RGB32);
+    for (int y = 0; y < clean.height(); ++y)
+        for (int x = 0; x < clean.width(); ++x)
+            clean.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    lmT set;
+    set.recs.resize(1);
+    std::uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        lmRec r = record(48.40f + next(1500) / 1000.0f, 1.75f + next(3000) / 1000.0f,
+                         static_cast<std::uint8_t>(next(14)), static_cast<std::uint8_t>(next(3)));
+        if (next(10) == 0) {
+            r.ncord = -r.ncord;
+            r.ecord = -r.ecord;
+        }
+        set.recs.push_back(r);
+    }
+    DrawSettings s = marne(17);
+    LandmarkPainter painter(symbols);
+    QImage bitmap;
+    painter.draw(bitmap, &clean, set, s, -1);
+    QCOMPARE(bitmap, paintedRecordAfterRecord(clean, set, s, symbols));
+
+    // Kept positions follow moved records, and a new view size moves them all.
+    set.recs[5].ncord += 0.1f;
+    set.recs[9].ncord = -set.recs[9].ncord;
+    set.recs[9].ecord = -set.recs[9].ecord;
+    s.highlightAll = true;
+    painter.draw(bitmap, &clean, set, s, -1);
+    QCOMPARE(bitmap, paintedRecordAfterRecord(clean, set, s, symbols));
+    s.viewWidth = 8000;
+    s.viewHeight = 6000;
+    s.landmarkKind = false;
+    painter.draw(bitmap, &clean, set, s, -1);
+    QCOMPARE(bitmap, paintedRecordAfterRecord(clean, set, s, symbols));
+    // A different map.
+    s.map = &table.map(1);
+    painter.draw(bitmap, &clean, set, s, -1);
+    QCOMPARE(bitmap, paintedRecordAfterRecord(clean, set, s, symbols));
 }
 
 QTEST_MAIN(DrawingTest)

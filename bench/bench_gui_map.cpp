@@ -1,0 +1,223 @@
+// Costs of the map redraw and the map load against the floors they are measured by, taken in the
+// same run: a memcpy of the bitmap for the redraw, one QImage::load of the same file for the load.
+// Prints the ratios at the end.
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "mainwindow/editor_windows.h"
+#include "mainwindow/map_drawing.h"
+#include "mainwindow/map_pictures.h"
+#include "platform/scripted_prompter.h"
+
+using namespace vandor;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 4000;
+constexpr int kH = 3000;
+
+fs::path workFolder()
+{
+    static QTemporaryDir dir;
+    return fs::path(dir.path().toStdString());
+}
+
+// A 4000 x 3000 picture of the kind the game ships: 24-bit BMP.
+fs::path mapFile()
+{
+    static const fs::path file = [] {
+        QImage img(kW, kH, QImage::Format_RGB32);
+        for (int y = 0; y < kH; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < kW; ++x)
+                line[x] = qRgb((x * 3 + y) & 0xFF, (y * 5) & 0xFF, (x ^ y) & 0xFF);
+        }
+        const fs::path path = workFolder() / "Marne.bmp";
+        img.save(QString::fromStdString(path.string()), "BMP");
+        return path;
+    }();
+    return file;
+}
+
+// Landmarks spread over Marne, a few de-activated, every type and side.
+lmT landmarkSet(int count)
+{
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> lat(48.45f, 49.85f), lon(1.80f, 4.70f);
+    lmT set;
+    set.recs.resize(static_cast<std::size_t>(count) + 1);
+    for (int i = 1; i <= count; ++i) {
+        lmRec &r = set.recs[static_cast<std::size_t>(i)];
+        r.ncord = lat(random);
+        r.ecord = lon(random);
+        r.lotype = static_cast<std::uint8_t>(i % 9);
+        r.side = static_cast<std::uint8_t>(i % 2);
+        if (i % 50 == 0) {
+            r.ncord = -r.ncord;
+            r.ecord = -r.ecord;
+        }
+    }
+    set.setCount(static_cast<std::uint16_t>(count));
+    set.setRecsize(63);
+    return set;
+}
+
+void BM_MemcpyBitmap(benchmark::State &state)
+{
+    std::vector<std::uint8_t> from(std::size_t(kW) * kH * 4, 1), to(from.size(), 2);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_FullRedraw(benchmark::State &state)
+{
+    MapPictures pictures;
+    if (!pictures.load(mapFile()))
+        state.SkipWithError("map picture did not load");
+    const lmT set = landmarkSet(static_cast<int>(state.range(0)));
+    const LandmarkSymbols symbols = makeLandmarkSymbols();
+    CalibrationTable table;
+    table.calibrateMaps(2);
+    DrawSettings settings;
+    settings.selLM = 7;
+    settings.map = &table.map(0);
+    settings.viewWidth = kW;
+    settings.viewHeight = kH;
+    LandmarkPainter painter(symbols);
+    for (auto _ : state) {
+        painter.draw(pictures.working(), &pictures.clean(), set, settings, -1);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The first redraw after a load or a map change: every position computed afresh.
+void BM_FullRedrawCold(benchmark::State &state)
+{
+    MapPictures pictures;
+    if (!pictures.load(mapFile()))
+        state.SkipWithError("map picture did not load");
+    const lmT set = landmarkSet(static_cast<int>(state.range(0)));
+    const LandmarkSymbols symbols = makeLandmarkSymbols();
+    CalibrationTable table;
+    table.calibrateMaps(2);
+    DrawSettings settings;
+    settings.selLM = 7;
+    settings.map = &table.map(0);
+    settings.viewWidth = kW;
+    settings.viewHeight = kH;
+    for (auto _ : state) {
+        LandmarkPainter painter(symbols);
+        painter.draw(pictures.working(), &pictures.clean(), set, settings, -1);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_QImageLoad(benchmark::State &state)
+{
+    const QString name = QString::fromStdString(mapFile().string());
+    for (auto _ : state) {
+        QImage img;
+        img.load(name);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+void BM_PictureLoad(benchmark::State &state)
+{
+    MapPictures pictures;
+    const LandmarkSymbols symbols = makeLandmarkSymbols();
+    LandmarkPainter painter(symbols);
+    for (auto _ : state) {
+        pictures.load(mapFile());
+        painter.draw(pictures.working(), &pictures.clean(), lmT{}, DrawSettings{}, -1);
+        benchmark::ClobberMemory();
+    }
+}
+
+// "Load this map" through the window: landmark file, list, pictures, LO list, full redraw.
+void BM_WindowMapLoad(benchmark::State &state)
+{
+    const fs::path folder = workFolder();
+    mapFile();
+    lmT set = landmarkSet(static_cast<int>(state.range(0)));
+    {
+        fs::create_directories(folder / "LMdefault");
+        std::vector<std::uint8_t> bytes(set.header.begin(), set.header.end());
+        for (std::size_t i = 1; i < set.recs.size(); ++i) {
+            std::uint8_t rec[lmRec::kSize];
+            set.recs[i].encode(rec);
+            bytes.insert(bytes.end(), rec, rec + lmRec::kSize);
+        }
+        std::ofstream(folder / "LMdefault" / "lndmrks0.mlf", std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::current_path(folder);
+    ScriptedPrompter prompter;
+    EditorWindows windows = createEditorWindows(folder, prompter);
+    auto *load = windows.form->findChild<QPushButton *>(QStringLiteral("loadpic"));
+    for (auto _ : state)
+        load->click();
+    if (windows.form->state().lmSet.recordCount() != set.recordCount() || !prompter.shown().empty())
+        state.SkipWithError("the map load failed");
+}
+
+BENCHMARK(BM_MemcpyBitmap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)->Arg(2000)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawCold)->Arg(2000)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QImageLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowMapLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Keeps the real time per iteration of every run, by name.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    const auto &t = collector.times;
+    auto ratio = [&](const char *what, const std::string &a, const std::string &b, double goal) {
+        if (t.count(a) && t.count(b) && t.at(b) > 0)
+            std::printf("%-44s %6.2fx  (goal %.1fx)\n", what, t.at(a) / t.at(b), goal);
+    };
+    std::printf("\nratios\n");
+    ratio("full redraw, 2 000 landmarks / memcpy", "BM_FullRedraw/2000", "BM_MemcpyBitmap", 2);
+    ratio("full redraw, 65 535 landmarks / memcpy", "BM_FullRedraw/65535", "BM_MemcpyBitmap", 8);
+    ratio("first redraw after a load, 2 000 / memcpy", "BM_FullRedrawCold/2000", "BM_MemcpyBitmap", 2);
+    ratio("first redraw after a load, 65 535 / memcpy", "BM_FullRedrawCold/65535", "BM_MemcpyBitmap", 8);
+    ratio("picture load (both pictures) / QImage::load", "BM_PictureLoad", "BM_QImageLoad", 1.5);
+    ratio("window map load, 2 000 landmarks / QImage::load", "BM_WindowMapLoad/2000", "BM_QImageLoad", 1.5);
+    benchmark::Shutdown();
+    return 0;
+}
