@@ -30,7 +30,8 @@ bool onTheLine(int x, int y)
 // (cx, cy) enlarged into the top-left 1000 x 1000 pixels by nearest-neighbour sampling, black
 // beyond the map and in the strip right of and below the square, the black line from (10, 10) to
 // (100, 100) over it.
-bool showsEnlargedSquareExcept(const QImage &picture, int cx, int cy, int half, const QSet<QPair<int, int>> &marks)
+bool showsEnlargedSquareExcept(const QImage &picture, int cx, int cy, int half,
+                               const QSet<QPair<int, int>> &marks)
 {
     if (picture.size() != QSize(1024, 1024))
         return false;
@@ -199,7 +200,8 @@ void DetailViewTest::showForm3ShowsTheLastDrawing()
     QCOMPARE(viewer().picture().pixel(510, 500), kRed);
     QCOMPARE(viewer().picture().pixel(500, 540), kLime);
     QCOMPARE(viewer().picture().pixel(500, 490), kLime);
-    QVERIFY(showsEnlargedSquareExcept(viewer().picture(), 200, 150, 64, {{510, 500}, {500, 540}, {500, 490}}));
+    QVERIFY(
+        showsEnlargedSquareExcept(viewer().picture(), 200, 150, 64, {{510, 500}, {500, 540}, {500, 490}}));
 
     // Picking another object in the LO view changes nothing here until the user redraws, here
     // with a click on the label.
@@ -257,9 +259,9 @@ void DetailViewTest::pointerReadout()
     viewer().show();
     QTest::mouseMove(find<MapImageWidget>("img"), QPoint(12, 345));
     QCOMPARE(find<QPlainTextEdit>("vals")->toPlainText(), QString("x/y:    12   345\n"
-                                                                 "w/h:  1024  1024\n"
-                                                                 "w/h:  1024  1024\n"
-                                                                 " magxx:1.000\n"));
+                                                                  "w/h:  1024  1024\n"
+                                                                  "w/h:  1024  1024\n"
+                                                                  " magxx:1.000\n"));
     QCOMPARE(detailPointerReadout(-5, 1234567, {1024, 1024}, {1024, 1024}, 4.0),
              QString("x/y:    -51234567\r\nw/h:  1024  1024\r\nw/h:  1024  1024\r\n magxx:4.000\r\n"));
     QCOMPARE(detailPointerReadout(0, 0, {0, 0}, {0, 0}, 1.5625).right(14), QString(" magxx:1.563\r\n"));
