@@ -218,13 +218,16 @@ void LoViewTest::plotting()
     QCOMPARE(picture, expected);
 
     // Picked, or on the picked object's spot: red; anywhere else: green.
-    loObj other = obj;
-    other.x = x + 1;
+    loObj otherX = obj, otherY = obj;
+    otherX.x = x + 1;
+    otherY.y = y + 1;
     if (offset != QPoint(99, 99)) {
-        plotObject(picture, obj, 20, 20, scale, scale, rotation, &obj);
-        QCOMPARE(picture.pixel(QPoint(20, 20) + offset), kRed);
-        plotObject(picture, obj, 20, 20, scale, scale, rotation, &other);
-        QCOMPARE(picture.pixel(QPoint(20, 20) + offset), kLime);
+        for (const loObj *picked : {&otherX, &otherY}) {
+            plotObject(picture, obj, 20, 20, scale, scale, rotation, &obj);
+            QCOMPARE(picture.pixel(QPoint(20, 20) + offset), kRed);
+            plotObject(picture, obj, 20, 20, scale, scale, rotation, picked);
+            QCOMPARE(picture.pixel(QPoint(20, 20) + offset), kLime);
+        }
     }
 }
 
