@@ -70,12 +70,16 @@ void TForm1::connectHandlers()
     connect(gs->lineEdit(), &QLineEdit::textEdited, this, &TForm1::gsChange);
     // selLM always follows the chosen entry of the navigation list.
     connect(lmpicklist, &QListWidget::currentRowChanged, this, [this](int row) { state_.selLM = row + 1; });
+    connectSelectionHandlers();
+    connectZoomHandlers();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == LMtemplate && event->type() == QEvent::FocusIn)
         filltemplate();
+    if (selectionEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "editor/map_click.h"
 #include "landmarks/landmark_record.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/landmark_symbols.h"
@@ -78,6 +79,20 @@ public:
     void gsChange();
     void showcright();
 
+    // Selection and details (main_window_selection.cpp).
+    void mdown(int x, int y);
+    void relocateLM(int n, long double lat, long double lon); // on the current map and view
+    void seeklm();
+    void SelectlastSearch1Click();
+    void dispLM();
+    // Pointer read-outs and zoom (main_window_zoom.cpp).
+    void dispxy(int x, int y);
+    void showViewSize();
+    void showScrollState();
+    void do2x();
+    void doHalfX();
+    void doxy();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -85,6 +100,9 @@ protected:
 private:
     void buildControls();
     void connectHandlers();
+    void connectSelectionHandlers();
+    void connectZoomHandlers();
+    bool selectionEvent(QObject *watched, QEvent *event);
     void setViewSize(int width, int height);
     void paint(const QImage *clean, int k);
     std::filesystem::path templateFolderPath() const;
@@ -112,6 +130,10 @@ private:
     UpDown *recszupdn;
     QCheckBox *hilite, *autoload, *updown, *all_data;
     QMenu *zinzout;
+
+    static constexpr int kTypedNameLength = 39; // what lndmrkname takes from the keyboard
+    ClickPosition lastClick_;                   // the previous map click, 0 / 0 at start
+    bool forwardingListKey_ = false;
 };
 
 } // namespace vandor

@@ -15,15 +15,17 @@ constexpr QRgb kStrikeRed = 0xFFFF0000;
 constexpr int kBandRows = 8; // 8 rows of a 4000-pixel map: 128 KB, kept in the cache
 constexpr int kSymbolSize = MaskedImage::kSize;
 
-void putPixel(QImage &bitmap, int x, int y, int top, int bottom)
+void putPixel(const PixelRows &bitmap, int x, int y, int top, int bottom)
 {
-    if (x >= 0 && y >= top && x < bitmap.width() && y < bottom)
-        reinterpret_cast<QRgb *>(bitmap.scanLine(y))[x] = kStrikeRed;
+    if (x >= 0 && y >= top && x < bitmap.width && y < bottom)
+        bitmap.line(y)[x] = kStrikeRed;
 }
 
-// The cross, only on rows top..bottom-1.
-void strikeRows(QImage &bitmap, int x, int y, int top, int bottom)
+// The cross, only on rows top..bottom-1 (within the bitmap).
+void strikeRows(const PixelRows &bitmap, int x, int y, int top, int bottom)
 {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, bitmap.height);
     for (int i = 0; i < 20; ++i) {
         putPixel(bitmap, x - 10 + i, y - 10, top, bottom);     // top edge
         putPixel(bitmap, x - 10 + i, y + 9, top, bottom);      // bottom edge
@@ -44,9 +46,8 @@ std::pair<int, int> opRows(const MaskedImage *image, int y)
 
 void drawStrikeMark(QImage &bitmap, int x, int y)
 {
-    if (bitmap.isNull() || bitmap.depth() != 32)
-        return;
-    strikeRows(bitmap, x, y, 0, bitmap.height());
+    const PixelRows rows = PixelRows::of(bitmap);
+    strikeRows(rows, x, y, 0, rows.height);
 }
 
 const LandmarkPainter::Position &LandmarkPainter::position(std::size_t i, const lmRec &r,
@@ -155,8 +156,9 @@ void LandmarkPainter::paintBands(QImage &bitmap, const QImage *clean)
             bandOps_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(b)]++)] = op;
     }
 
-    const qsizetype stride = bitmap.bytesPerLine();
-    uchar *bits = bitmap.bits();
+    const PixelRows rows = PixelRows::of(bitmap);
+    const qsizetype stride = rows.stride;
+    uchar *bits = rows.bits;
     for (int b = 0; b < bands; ++b) {
         const int top = b * kBandRows;
         const int bottom = std::min(h, top + kBandRows);
@@ -167,9 +169,9 @@ void LandmarkPainter::paintBands(QImage &bitmap, const QImage *clean)
              ++j) {
             const Op &op = bandOps_[static_cast<std::size_t>(j)];
             if (op.image)
-                drawMaskedRows(bitmap, *op.image, op.x, op.y, top, bottom);
+                drawMaskedRows(rows, *op.image, op.x, op.y, top, bottom);
             else
-                strikeRows(bitmap, op.x, op.y, top, bottom);
+                strikeRows(rows, op.x, op.y, top, bottom);
         }
     }
 }

@@ -31,25 +31,23 @@ QImage MaskedImage::toImage() const
     return out;
 }
 
-void drawMaskedRows(QImage &target, const MaskedImage &image, int x, int y, int top, int bottom)
+void drawMaskedRows(const PixelRows &target, const MaskedImage &image, int x, int y, int top, int bottom)
 {
     constexpr int n = MaskedImage::kSize;
-    const int w = target.width();
+    const int w = target.width;
     top = std::max(top, 0);
-    bottom = std::min(bottom, target.height());
-    if (x >= w || x <= -n || y >= bottom || y + n <= top || target.depth() != 32)
+    bottom = std::min(bottom, target.height);
+    if (x >= w || x <= -n || y >= bottom || y + n <= top)
         return;
     const int c0 = std::max(0, -x);
     const int c1 = std::min(n, w - x);
     const int r0 = std::max(0, top - y);
     const int r1 = std::min(n, bottom - y);
-    uchar *bits = target.bits();
-    const qsizetype stride = target.bytesPerLine();
     for (int r = r0; r < r1; ++r) {
         const unsigned rowMask = image.mask[static_cast<std::size_t>(r)];
         if (!rowMask)
             continue;
-        QRgb *dst = reinterpret_cast<QRgb *>(bits + (y + r) * stride) + x;
+        QRgb *dst = target.line(y + r) + x;
         const QRgb *src = image.pixels.data() + r * n;
         const QRgb *sel = image.select.data() + r * n;
         if (c0 == 0 && c1 == n) {
@@ -76,7 +74,8 @@ void drawMaskedRows(QImage &target, const MaskedImage &image, int x, int y, int 
 
 void drawMasked(QImage &target, const MaskedImage &image, int x, int y)
 {
-    drawMaskedRows(target, image, x, y, 0, target.height());
+    const PixelRows rows = PixelRows::of(target);
+    drawMaskedRows(rows, image, x, y, 0, rows.height);
 }
 
 } // namespace vandor

@@ -30,8 +30,24 @@ struct MaskedImage {
 // tens of thousands of these. `target` must have 32 bits per pixel.
 void drawMasked(QImage &target, const MaskedImage &image, int x, int y);
 
-// The same, limited to the target's rows top..bottom-1.
-void drawMaskedRows(QImage &target, const MaskedImage &image, int x, int y, int top, int bottom);
+// The pixels of a 32-bit image, taken once for many draws (no detach or size checks per draw).
+struct PixelRows {
+    uchar *bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+
+    static PixelRows of(QImage &image)
+    {
+        if (image.isNull() || image.depth() != 32)
+            return {};
+        return {image.bits(), image.bytesPerLine(), image.width(), image.height()};
+    }
+    QRgb *line(int y) const { return reinterpret_cast<QRgb *>(bits + y * stride); }
+};
+
+// drawMasked limited to the target's rows top..bottom-1.
+void drawMaskedRows(const PixelRows &target, const MaskedImage &image, int x, int y, int top, int bottom);
 
 // A list of masked images drawn transparently by index; an index with no image draws nothing.
 class ImageList {
