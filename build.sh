@@ -42,8 +42,11 @@ run)
         echo "No display: run this from a desktop session, or under a virtual one: apt-get install xvfb && xvfb-run bash build.sh run"
         exit 1
     fi
-    cd "$top/build/src" 2>/dev/null || cd "$top/build"
-    exec "$top/build/lmedit"
+    # The editor finds its map pictures and template folders in the program's folder and scans
+    # the working directory for template folders: both are the folder of the program.
+    editor="$top/build/src/lmedit"
+    cd "$(dirname "$editor")"
+    exec "$editor"
     ;;
 *)
     echo "usage: bash build.sh test|run" >&2
