@@ -262,6 +262,13 @@ void DetailViewTest::pointerReadout()
                                                                   "w/h:  1024  1024\n"
                                                                   "w/h:  1024  1024\n"
                                                                   " magxx:1.000\n"));
+    // The memo takes no new line from the Enter key.
+    auto *vals = find<QPlainTextEdit>("vals");
+    const QString shown = vals->toPlainText();
+    vals->moveCursor(QTextCursor::Start);
+    QTest::keyClick(vals, Qt::Key_Return);
+    QTest::keyClick(vals, Qt::Key_Enter);
+    QCOMPARE(vals->toPlainText(), shown);
     QCOMPARE(detailPointerReadout(-5, 1234567, {1024, 1024}, {1024, 1024}, 4.0),
              QString("x/y:    -51234567\r\nw/h:  1024  1024\r\nw/h:  1024  1024\r\n magxx:4.000\r\n"));
     QCOMPARE(detailPointerReadout(0, 0, {0, 0}, {0, 0}, 1.5625).right(14), QString(" magxx:1.563\r\n"));
