@@ -1,0 +1,129 @@
+#include "editor/map_click.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "common/text.h"
+#include "editor/working_records.h"
+#include "geometry/conversions.h"
+
+namespace vandor {
+
+namespace {
+
+struct ViewPosition {
+    long long x = 0;
+    long long y = 0;
+};
+
+// Where a record's symbol lies on the view, from its absolute coordinates.
+ViewPosition symbolPosition(const lmRec &r, const MapCalibration &cal, int viewW, int viewH)
+{
+    const long double lat = std::fabs(static_cast<long double>(r.ncord));
+    const long double lon = std::fabs(static_cast<long double>(r.ecord));
+    return {viewX(lon, lat, cal, viewW), viewY(lat, cal, viewH)};
+}
+
+bool within7(const ViewPosition &p, int x, int y)
+{
+    return std::llabs(p.x - x) < 8 && std::llabs(p.y - y) < 8;
+}
+
+int loopEnd(const lmT &set)
+{
+    return static_cast<int>(std::min<std::size_t>(set.count(), set.recordCount()));
+}
+
+long double cosDegrees(long double degrees)
+{
+    return cosl(degrees * kRadiansPerDegree);
+}
+
+std::string latLonFields(const ClickPosition &p)
+{
+    return realToText(p.lat, 10, 6) + realToText(p.lon, 10, 6);
+}
+
+} // namespace
+
+int hitLandmark(const lmT &set, int x, int y, const MapCalibration &cal, int viewW, int viewH)
+{
+    const int end = loopEnd(set);
+    for (int n = 1; n <= end; ++n)
+        if (within7(symbolPosition(set.recs[static_cast<std::size_t>(n)], cal, viewW, viewH), x, y))
+            return n;
+    return 0;
+}
+
+std::string missReadout(const lmRec &r, int x, int y, const ClickPosition &click, const MapCalibration &cal,
+                        int viewW, int viewH, long double *lastParallelRatio)
+{
+    const std::string crlf = "\r\n";
+    std::string text = decimal(x) + " " + decimal(y) +
+                       " xV:" + decimal(viewX(r.ecord, r.ncord, cal, viewW, lastParallelRatio)) +
+                       " yV:" + decimal(viewY(r.ncord, cal, viewH)) + crlf;
+    text += latLonFields(click) + crlf;
+    text += "pxcmp obj  :" + decimal(meridianShift(r.ncord, cal, lastParallelRatio)) + crlf;
+    long double ratio = 0;
+    text += "pxcmp LoLa :" + decimal(meridianShift(click.lat, cal, &ratio)) + crlf;
+    if (lastParallelRatio)
+        *lastParallelRatio = ratio;
+    text += "xcomp:" + realToText(ratio, 15, 10) + crlf;
+    text += "cos Ncord      :" + realToText(cosDegrees(r.ncord), 10, 8) + crlf;
+    text += "cos Ecord      :" + realToText(cosDegrees(r.ecord), 10, 8);
+    return text;
+}
+
+std::string relocateLM(EditorState &state, int n, const ClickPosition &click, const MapCalibration &cal)
+{
+    const lmRec *current = recordAt(state, n);
+    if (!current)
+        return {};
+    const std::int32_t shift = meridianShift(click.lat, cal, &state.lastParallelRatio);
+    const long double lon = click.lon + cal.lonSpan * shift / state.viewWidth;
+    const long double lat = click.lat;
+    const std::string text =
+        "\r\nDist:" + realToText(greatCircleKm(current->ncord, current->ecord, lat, lon) * 1000, 15, 10);
+    lmRec moved = *current;
+    moved.ecord = static_cast<float>(lon);
+    moved.ncord = static_cast<float>(lat);
+    storeRecord(state, n, moved);
+    return text;
+}
+
+MapClick mapClick(EditorState &state, ClickPosition &lastClick, int x, int y, const MapCalibration &cal)
+{
+    MapClick out;
+    const LatLon ll = viewToLatLon(x, y, cal, state.viewWidth, state.viewHeight);
+    out.position = {ll.lat, ll.lon};
+    out.distanceText =
+        "Dist in m1:" +
+        realToText(greatCircleKm(lastClick.lat, lastClick.lon, out.position.lat, out.position.lon) * 1000, 15,
+                   2);
+    lastClick = out.position;
+    out.lolatText = " Long / Latt : " + latLonFields(out.position);
+
+    if (state.editMode && state.editRec >= 1) {
+        out.relocated = true;
+        out.relocationText = relocateLM(state, state.editRec, out.position, cal);
+        return out;
+    }
+
+    const lmT &set = state.lmSet;
+    const int end = loopEnd(set);
+    if (end >= 1) {
+        const ViewPosition first = symbolPosition(set.recs[1], cal, state.viewWidth, state.viewHeight);
+        out.edit2Text = "xr/xy: " + decimal(first.x) + " " + decimal(first.y);
+    }
+    out.hit = hitLandmark(set, x, y, cal, state.viewWidth, state.viewHeight);
+    // Every record tested without a hit replaces the memo with its read-out, so only the last
+    // one shows: the record before the hit, or the last record when none was hit.
+    const int lastMissed = out.hit != 0 ? out.hit - 1 : end;
+    if (lastMissed >= 1)
+        out.missText = missReadout(set.recs[static_cast<std::size_t>(lastMissed)], x, y, out.position, cal,
+                                   state.viewWidth, state.viewHeight, &state.lastParallelRatio);
+    return out;
+}
+
+} // namespace vandor

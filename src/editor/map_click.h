@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "geometry/calibration.h"
+#include "landmarks/landmark_record.h"
+#include "mainwindow/editor_state.h"
+
+namespace vandor {
+
+// A click on the map (mdown) as plain steps over the working state: the position clicked, the
+// landmark under it, the moving of the record under edit, and the hidden read-outs around them.
+
+// A position on the map in degrees, kept in extended precision between clicks.
+struct ClickPosition {
+    long double lat = 0;
+    long double lon = 0;
+};
+
+// The landmark symbol under view pixel (x, y): the first record n = 1 .. count (in record order,
+// not the nearest) whose view position, taken from the absolute coordinates so that a
+// de-activated landmark is found where its dimmed symbol is drawn, lies within 7 pixels of the
+// click on both axes. 0 when none is.
+int hitLandmark(const lmT &set, int x, int y, const MapCalibration &cal, int viewW, int viewH);
+
+// The diagnostic read-out of a record the click missed (seven lines, CR LF between them).
+// Leaves the ratio of the click's latitude in *lastParallelRatio.
+std::string missReadout(const lmRec &rec, int x, int y, const ClickPosition &click, const MapCalibration &cal,
+                        int viewW, int viewH, long double *lastParallelRatio);
+
+// Moves record n to a clicked position: the longitude gets the meridian shift of the clicked
+// latitude added back (in view pixels, turned into degrees), the latitude is taken as it is.
+// Returns the line appended to the diagnostics memo (CR LF, then the distance moved in metres);
+// the record is stored with storeRecord (so the modified flag follows). A record the set does not
+// hold is left alone and gives an empty text.
+std::string relocateLM(EditorState &state, int n, const ClickPosition &click, const MapCalibration &cal);
+
+// Everything a map click produces besides the selection itself.
+struct MapClick {
+    ClickPosition position;
+    std::string distanceText;             // "Dist in m1:" + the distance from the previous click in metres
+    std::string lolatText;                // " Long / Latt : " + latitude + longitude
+    bool relocated = false;               // edit mode moved record editRec: nothing is selected
+    std::string relocationText;           // appended to the diagnostics memo after a move
+    std::optional<std::string> edit2Text; // the view position of record 1, when it was tested
+    std::optional<std::string> missText;  // the read-out of the last record that missed
+    int hit = 0;                          // the record found, 0 for none
+};
+
+// The click at view pixel (x, y) with the view size of `state`. `lastClick` is the previous
+// click's position and becomes this one's. In edit mode with a record under edit that record is
+// moved there; otherwise the records are tested as hitLandmark does. The selection itself, the
+// tooltip and the redraw are the window's.
+MapClick mapClick(EditorState &state, ClickPosition &lastClick, int x, int y, const MapCalibration &cal);
+
+} // namespace vandor
