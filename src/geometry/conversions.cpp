@@ -38,19 +38,38 @@ long double radians(long double degrees)
     return degrees * kRadiansPerDegree;
 }
 
+// cos(baseLat) of the map. A full redraw converts every record of the same map, so the last
+// value is kept; cosl gives the same bits for the same input, so this changes no result.
+long double cosBaseLat(const MapCalibration &cal)
+{
+    thread_local long double base = std::numeric_limits<long double>::quiet_NaN();
+    thread_local long double value = 0;
+    if (!(cal.baseLat == base)) {
+        value = cosl(radians(cal.baseLat));
+        base = cal.baseLat;
+    }
+    return value;
+}
+
+// The meridian shift from cos(lat) already computed by the caller.
+std::int32_t shiftFromCos(long double cosLat, const MapCalibration &cal, long double *lastParallelRatio)
+{
+    const long double r = cosLat / cosBaseLat(cal);
+    if (lastParallelRatio != nullptr)
+        *lastParallelRatio = r;
+    return low32(nearest((r * 1000.0L) * (-1.0L) + 1000.0L));
+}
+
 } // namespace
 
 long double parallelRatio(long double lat, const MapCalibration &cal)
 {
-    return cosl(radians(lat)) / cosl(radians(cal.baseLat));
+    return cosl(radians(lat)) / cosBaseLat(cal);
 }
 
 std::int32_t meridianShift(long double lat, const MapCalibration &cal, long double *lastParallelRatio)
 {
-    const long double r = parallelRatio(lat, cal);
-    if (lastParallelRatio != nullptr)
-        *lastParallelRatio = r;
-    return low32(nearest((r * 1000.0L) * (-1.0L) + 1000.0L));
+    return shiftFromCos(cosl(radians(lat)), cal, lastParallelRatio);
 }
 
 std::int32_t viewX(long double lon, long double lat, const MapCalibration &cal, int viewW,
@@ -58,8 +77,9 @@ std::int32_t viewX(long double lon, long double lat, const MapCalibration &cal, 
 {
     const long double step = cal.lonSpan / static_cast<long double>(viewW);
     const long double q = (lon - cal.leftLon) / step;
-    const long double r = cosl(radians(lat)) / cosl(radians(cal.baseLat));
-    return low32(add64(nearest(r * q), meridianShift(lat, cal, lastParallelRatio)));
+    const long double cosLat = cosl(radians(lat));
+    const long double r = cosLat / cosBaseLat(cal);
+    return low32(add64(nearest(r * q), shiftFromCos(cosLat, cal, lastParallelRatio)));
 }
 
 std::int32_t viewY(long double lat, const MapCalibration &cal, int viewH)
@@ -76,9 +96,10 @@ std::int32_t bitmapX(long double lon, long double lat, const MapCalibration &cal
     // symbols land on exactly the pixels they always did.
     long double v =
         (static_cast<long double>(bitmapW) / static_cast<long double>(viewW)) * ((lon - cal.leftLon) / step);
-    v = v * cosl(radians(lat));
-    v = v / cosl(radians(cal.baseLat));
-    return low32(add64(nearest(v), meridianShift(lat, cal, lastParallelRatio)));
+    const long double cosLat = cosl(radians(lat));
+    v = v * cosLat;
+    v = v / cosBaseLat(cal);
+    return low32(add64(nearest(v), shiftFromCos(cosLat, cal, lastParallelRatio)));
 }
 
 std::int32_t bitmapY(long double lat, const MapCalibration &cal, int viewH, int bitmapH)
