@@ -120,13 +120,18 @@ int main(int argc, char **argv)
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     const auto &t = collector.times;
-    auto ratio = [&](const char *what, const std::string &a, const std::string &b, double goal) {
-        if (t.count(a) && t.count(b) && t.at(b) > 0)
+    // Each goal also goes out as "GOAL name ratio goal" for bench/run's table.
+    auto ratio = [&](const char *what, const std::string &a, const std::string &b, double goal, const char *name) {
+        if (t.count(a) && t.count(b) && t.at(b) > 0) {
             std::printf("%-44s %6.2fx  (goal below %.0fx)\n", what, t.at(a) / t.at(b), goal);
+            std::printf("GOAL %s %.2f %.0f\n", name, t.at(a) / t.at(b), goal);
+        }
     };
     std::printf("\nratios\n");
-    ratio("1000 x 800 viewport at 8x / at 1x", "BM_PaintViewport/8192", "BM_PaintViewport/1024", 10);
-    ratio("1000 x 800 viewport at 1/8x / at 1x", "BM_PaintViewport/128", "BM_PaintViewport/1024", 10);
+    ratio("1000 x 800 viewport at 8x / at 1x", "BM_PaintViewport/8192", "BM_PaintViewport/1024", 10,
+          "viewport-8x/1x");
+    ratio("1000 x 800 viewport at 1/8x / at 1x", "BM_PaintViewport/128", "BM_PaintViewport/1024", 10,
+          "viewport-1/8x/1x");
     benchmark::Shutdown();
     return 0;
 }

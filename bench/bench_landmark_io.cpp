@@ -200,9 +200,10 @@ int main(int argc, char **argv)
     };
     const double read = ratio("BM_ReadOurs", "BM_ReadPlain");
     const double write = ratio("BM_WriteOurs", "BM_WritePlain");
+    // Also as "GOAL name ratio goal" for bench/run's table.
     if (read >= 0)
-        std::printf("read ratio %.2f\n", read);
+        std::printf("read ratio %.2f\nGOAL landmark-read/plain-read %.2f 3\n", read, read);
     if (write >= 0)
-        std::printf("write ratio %.2f\n", write);
+        std::printf("write ratio %.2f\nGOAL landmark-write/plain-write+fsync %.2f 3\n", write, write);
     return 0;
 }
