@@ -1,0 +1,565 @@
+// A long session on the real main window: a seeded random sequence of user actions (list and map
+// clicks, zoom, redraws, edit mode and field edits, add, de-activate, bulk steps, copy and paste,
+// LO view openings, saves and reloads), with the window's bookkeeping checked after every action
+// and every saved file read back. Every question and file dialog is answered by the test.
+//
+// VANDOR_SOAK_SEED and VANDOR_SOAK_ACTIONS override the seed and the number of actions; with
+// VANDOR_SOAK_TRACE=1 every action is printed before it runs, so a failing run can be replayed
+// and the last action seen even after a crash.
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "geometry/calibration.h"
+#include "geometry/conversions.h"
+#include "landmarks/landmark_file.h"
+#include "mainwindow/editor_windows.h"
+#include "platform/map_image_widget.h"
+#include "platform/scripted_prompter.h"
+
+using namespace vandor;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t kDefaultSeed = 20031216;
+constexpr long kDefaultActions = 20000;
+
+long envNumber(const char *name, long fallback)
+{
+    const char *text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *end == '\0' ? value : fallback;
+}
+
+using RecordBytes = std::array<std::uint8_t, lmRec::kSize>;
+
+RecordBytes bytesOf(const lmRec &r)
+{
+    RecordBytes b{};
+    r.encode(b.data());
+    return b;
+}
+
+// The scripted prompter with an answer for everything: a question or file dialog that finds no
+// answer queued takes the one the test chose for the action under way, so no dialog is ever left
+// unanswered. What was shown is still recorded.
+class SoakPrompter : public ScriptedPrompter {
+public:
+    bool nextYes = false;
+    std::optional<QString> nextFile;
+    int questions = 0;
+    int fileDialogs = 0;
+
+    bool askYesNo(const QString &text) override
+    {
+        ++questions;
+        if (pendingAnswers() == 0)
+            queueYesNo(nextYes);
+        return ScriptedPrompter::askYesNo(text);
+    }
+    std::optional<QString> openFileName(const FileDialogRequest &request) override
+    {
+        ++fileDialogs;
+        if (pendingAnswers() == 0)
+            queueFile(nextFile);
+        return ScriptedPrompter::openFileName(request);
+    }
+    std::optional<QString> saveFileName(const FileDialogRequest &request) override
+    {
+        ++fileDialogs;
+        if (pendingAnswers() == 0)
+            queueFile(nextFile);
+        return ScriptedPrompter::saveFileName(request);
+    }
+};
+
+// The offscreen platform warns on every raise of the LO view; everything else passes through.
+QtMessageHandler previousHandler = nullptr;
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    previousHandler(type, context, text);
+}
+
+} // namespace
+
+class SoakTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void longSession();
+
+private:
+    template <class T> T *find(const char *name)
+    {
+        T *w = windows.form->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QAction *menuItem(const char *name)
+    {
+        QAction *a = find<QMenu>("zinzout")->findChild<QAction *>(QString::fromLatin1(name));
+        if (!a)
+            qFatal("no menu item %s", name);
+        return a;
+    }
+    EditorState &state() { return windows.form->state(); }
+
+    void writeWorkspace();
+    void buildActions();
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    bool chance(int percent) { return pick(100) < percent; }
+    QString randomNumberText();
+    QString randomName();
+
+    // Actions.
+    void clickList();
+    void arrowKeyOnList();
+    void clickMap(Qt::MouseButton button, bool onLandmark, bool doubleClick);
+    void click(const char *name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
+    void comboStep(const char *name);
+    void typeAndLeave(const char *name, const QString &text);
+    void save();
+    void reload();
+
+    // Checks; an empty text is a pass.
+    QString checkWindow();
+    QString checkSavedFile(const fs::path &file);
+
+    QTemporaryDir dir;
+    fs::path folder;
+    fs::path setFile; // the landmark file the map load reads
+    SoakPrompter prompter;
+    EditorWindows windows;
+    std::mt19937 rng;
+    MapCalibration cal;
+    // The records the map load will find in setFile, as they were last written there.
+    std::vector<RecordBytes> onDisk;
+    QString saveFailure;
+    int saves = 0;
+    int reloads = 0;
+
+    struct Action {
+        const char *name;
+        int weight;
+        std::function<void()> run;
+    };
+    std::vector<Action> actions;
+};
+
+void SoakTest::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    previousHandler = qInstallMessageHandler(quietHandler);
+    folder = fs::path(dir.path().toStdString());
+    fs::current_path(folder);
+    setFile = folder / "LMdefault" / "lndmrks0.mlf";
+}
+
+// A Marne picture and a set of 60 landmarks spread over the map, some de-activated, some
+// with names of the full 40 bytes, written from the seed.
+void SoakTest::writeWorkspace()
+{
+    QImage img(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb((x * 7) % 200 + 20, (y * 5) % 200 + 30, (x + y) % 180 + 40));
+    QVERIFY(img.save(QString::fromStdString((folder / "Marne.bmp").string()), "BMP"));
+
+    CalibrationTable table;
+    table.calibrateMaps(2);
+    cal = table.map(0);
+    std::vector<std::uint8_t> bytes(100, 0);
+    bytes[22] = 63;
+    std::uniform_real_distribution<double> unit(0.02, 0.98);
+    onDisk.clear();
+    for (int n = 1; n <= 60; ++n) {
+        lmRec r;
+        r.id = static_cast<std::uint16_t>(n);
+        r.ncord = static_cast<float>(cal.bottomLat + (cal.topLat - cal.bottomLat) * unit(rng));
+        r.ecord = static_cast<float>(cal.leftLon + (cal.rightLon - cal.leftLon) * unit(rng));
+        if (n % 9 == 4) {
+            r.ncord = -r.ncord;
+            r.ecord = -r.ecord;
+        }
+        r.lotype = static_cast<std::uint8_t>(pick(20));
+        r.lonum = static_cast<std::uint8_t>(pick(4));
+        r.side = static_cast<std::uint8_t>(pick(2));
+        r.elev = static_cast<float>(pick(2000));
+        r.rota = static_cast<float>(pick(360));
+        const std::string name = n % 13 == 0 ? std::string(40, static_cast<char>('A' + n % 26))
+                                             : "Soak landmark " + std::to_string(n);
+        std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 40), r.name.begin());
+        const RecordBytes b = bytesOf(r);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+        onDisk.push_back(b);
+    }
+    fs::create_directories(setFile.parent_path());
+    std::ofstream(setFile, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (const char *lo : {"LO020A1F.DAT", "lo020701.dat", "lo020301.dat", "lo000001.dat"})
+        std::ofstream(folder / "LMdefault" / lo) << "";
+}
+
+QString SoakTest::randomNumberText()
+{
+    switch (pick(8)) {
+    case 0:
+        return QString();
+    case 1:
+        return QStringLiteral("abc");
+    case 2:
+        return QStringLiteral("1e40");
+    case 3:
+        return QString::number(pick(2000) - 1000) + QStringLiteral(".5");
+    case 4:
+        return QStringLiteral("  ") + QString::number(pick(100));
+    default:
+        return QString::number(pick(20000) - 5000);
+    }
+}
+
+QString SoakTest::randomName()
+{
+    static const QString letters = QStringLiteral("abcXYZ 019-_.\u00e9\u00fc\u20ac");
+    QString name;
+    const int length = pick(46);
+    for (int i = 0; i < length; ++i)
+        name += letters[pick(static_cast<int>(letters.size()))];
+    if (chance(5))
+        name += QChar(0x0416); // not in the code page: the name is refused
+    return name;
+}
+
+void SoakTest::clickList()
+{
+    auto *list = find<QListWidget>("lmpicklist");
+    if (list->count() == 0)
+        return;
+    QListWidgetItem *item = list->item(pick(list->count()));
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void SoakTest::arrowKeyOnList()
+{
+    static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown};
+    QTest::keyClick(find<QListWidget>("lmpicklist"), keys[pick(5)]);
+}
+
+// A press (and release) on the map widget at a view pixel, on a landmark's symbol or anywhere in
+// the view; sent to the widget itself, since the pixel need not be scrolled into sight.
+void SoakTest::clickMap(Qt::MouseButton button, bool onLandmark, bool doubleClick)
+{
+    MapImageWidget *image = find<MapImageWidget>("Image1");
+    const EditorState &s = state();
+    QPoint p(pick(std::max(1, s.viewWidth)), pick(std::max(1, s.viewHeight)));
+    if (onLandmark && s.lmSet.recordCount() > 0) {
+        const lmRec &r =
+            s.lmSet.recs[static_cast<std::size_t>(1 + pick(static_cast<int>(s.lmSet.recordCount())))];
+        p = QPoint(viewX(std::fabs(r.ecord), std::fabs(r.ncord), cal, s.viewWidth) + pick(9) - 4,
+                   viewY(std::fabs(r.ncord), cal, s.viewHeight) + pick(9) - 4);
+    }
+    const QPoint global = image->mapToGlobal(p);
+    QMouseEvent move(QEvent::MouseMove, p, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(image, &move);
+    for (int i = 0; i < (doubleClick ? 2 : 1); ++i) {
+        QMouseEvent press(QEvent::MouseButtonPress, p, global, button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(image, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, global, button, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(image, &release);
+    }
+    if (doubleClick) {
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, p, global, button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(image, &dbl);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, global, button, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(image, &release);
+    }
+}
+
+// A step through a choice box with the keyboard, as the user makes it (nothing when disabled).
+void SoakTest::comboStep(const char *name)
+{
+    auto *box = find<QComboBox>(name);
+    static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End};
+    box->setFocus(Qt::TabFocusReason);
+    const int steps = 1 + pick(3);
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(box, keys[pick(4)]);
+}
+
+// Types `text` over the box's contents and leaves the box for the navigation list.
+void SoakTest::typeAndLeave(const char *name, const QString &text)
+{
+    auto *edit = find<QLineEdit>(name);
+    if (!edit->isEnabled())
+        return;
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    // Key by key with the typed character (the test library's typing takes ASCII only).
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &release);
+    }
+    find<QListWidget>("lmpicklist")->setFocus(Qt::MouseFocusReason);
+}
+
+// A save through the dialog: to the file the map load reads, to another file (sometimes typed
+// without its extension) or cancelled. Every written file is read back.
+void SoakTest::save()
+{
+    fs::path expected;
+    switch (pick(4)) {
+    case 0:
+        expected = setFile;
+        prompter.nextFile = QString::fromStdString(setFile.string());
+        break;
+    case 1:
+        expected = folder / "soak-typed.dat";
+        prompter.nextFile = QString::fromStdString((folder / "soak-typed").string());
+        break;
+    case 2:
+        prompter.nextFile = std::nullopt;
+        break;
+    default:
+        expected = folder / "soak.mlf";
+        prompter.nextFile = QString::fromStdString(expected.string());
+        break;
+    }
+    std::error_code ec;
+    fs::remove(folder / "soak-typed.dat", ec);
+    fs::remove(folder / "soak.mlf", ec);
+    const int dialogsBefore = prompter.fileDialogs;
+    click("savelms");
+    if (prompter.fileDialogs != dialogsBefore + 1) {
+        saveFailure = QStringLiteral("the save showed no file dialog");
+        return;
+    }
+    if (expected.empty())
+        return;
+    ++saves;
+    saveFailure = checkSavedFile(expected);
+    if (saveFailure.isEmpty() && expected == setFile) {
+        onDisk.clear();
+        for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n) {
+            const lmRec &r = state().lmSet.recs[n];
+            onDisk.push_back(r.isActive() ? bytesOf(r) : RecordBytes{});
+        }
+    }
+}
+
+// The map load again: the set comes back as it was last written to the file it reads.
+void SoakTest::reload()
+{
+    click("loadpic");
+    ++reloads;
+    std::vector<RecordBytes> held;
+    for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n)
+        held.push_back(bytesOf(state().lmSet.recs[n]));
+    if (held != onDisk)
+        saveFailure = QStringLiteral("the reload holds %1 records, not the %2 last written")
+                          .arg(held.size())
+                          .arg(onDisk.size());
+    else if (state().lmSet.count() != onDisk.size())
+        saveFailure = QStringLiteral("the reload counts %1 records, the file holds %2")
+                          .arg(state().lmSet.count())
+                          .arg(onDisk.size());
+}
+
+QString SoakTest::checkSavedFile(const fs::path &file)
+{
+    const lmT &set = state().lmSet;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec)
+        return QStringLiteral("no file %1").arg(QString::fromStdString(file.string()));
+    const std::uintmax_t want = set.recordCount() == 0 ? 100 : 100 + 63 * std::uintmax_t{set.count()};
+    if (size != want)
+        return QStringLiteral("%1 bytes saved for a count of %2").arg(size).arg(set.count());
+    Result<LoadedLandmarks> loaded = loadLandmarkFile(file);
+    if (!loaded)
+        return QStringLiteral("the saved file does not read back: %1")
+            .arg(QString::fromStdString(loaded.error().message()));
+    const lmT &back = loaded->set;
+    if (back.recordCount() != set.recordCount())
+        return QStringLiteral("%1 records read back, %2 held").arg(back.recordCount()).arg(set.recordCount());
+    for (std::size_t n = 1; n < set.recs.size(); ++n) {
+        const lmRec &held = set.recs[n];
+        const RecordBytes got = bytesOf(back.recs[n]);
+        if (held.isActive() ? got != bytesOf(held) : got != RecordBytes{})
+            return QStringLiteral("record %1 reads back different (%2 held)")
+                .arg(n)
+                .arg(held.isActive() ? "active" : "not active");
+    }
+    return {};
+}
+
+QString SoakTest::checkWindow()
+{
+    const EditorState &s = state();
+    const auto *list = find<QListWidget>("lmpicklist");
+    if (list->count() != s.lmSet.count())
+        return QStringLiteral("the list has %1 lines for a count of %2")
+            .arg(list->count())
+            .arg(s.lmSet.count());
+    if (s.lmSet.count() != s.lmSet.recordCount())
+        return QStringLiteral("count %1 but %2 records held").arg(s.lmSet.count()).arg(s.lmSet.recordCount());
+    if (s.selLM != list->currentRow() + 1)
+        return QStringLiteral("selLM %1 but list row %2").arg(s.selLM).arg(list->currentRow());
+    return {};
+}
+
+void SoakTest::buildActions()
+{
+    actions = {
+        {"list click", 14, [this] { clickList(); }},
+        {"list key", 5, [this] { arrowKeyOnList(); }},
+        {"map click on a landmark", 10, [this] { clickMap(Qt::LeftButton, true, false); }},
+        {"map click anywhere", 4, [this] { clickMap(Qt::LeftButton, false, false); }},
+        {"map double click", 2, [this] { clickMap(Qt::LeftButton, true, true); }},
+        {"zoom in", 3, [this] { menuItem("ZoomIn1")->trigger(); }},
+        {"zoom out", 3, [this] { menuItem("ZoomOut1")->trigger(); }},
+        {"highlight all", 2, [this] { click("hilite"); }},
+        {"Redraw Map", 2, [this] { menuItem("RedrawMap1")->trigger(); }},
+        {"Focus selected", 1, [this] { menuItem("Showselected1")->trigger(); }},
+        {"Select last Search", 1, [this] { menuItem("SelectlastSearch1")->trigger(); }},
+        {"save", 3, [this] { save(); }},
+        {"reload", 1, [this] { reload(); }},
+        {"View Lo file", 2, [this] { click("showloview"); }},
+        {"close LO view", 1, [this] { windows.loview->close(); }},
+        {"text report", 1,
+         [this] {
+             prompter.nextFile = QString::fromStdString((folder / "report.txt").string());
+             click("all_data");
+             click("savetext");
+         }},
+        {"target list", 1, [this] { click("mktgtlist"); }},
+        // Editing.
+        {"edit / commit", 6, [this] { click("edLM"); }},
+        {"undo changes", 2, [this] { click("undoLM"); }},
+        {"side", 2, [this] { comboStep("side"); }},
+        {"Lotype", 2, [this] { comboStep("Lotype"); }},
+        {"Lofile", 2, [this] { comboStep("Lofile"); }},
+        {"LMrotation", 2, [this] { comboStep("LMrotation"); }},
+        {"elevation typed", 2, [this] { typeAndLeave("LMElev", randomNumberText()); }},
+        {"name typed", 2, [this] { typeAndLeave("lndmrkname", randomName()); }},
+        {"add landmark", 2, [this] { click("addLM"); }},
+        {"de-activate / activate", 3, [this] { click("remLM"); }},
+        {"raise elevation box", 1, [this] { click("updown"); }},
+        {"elevation step", 1,
+         [this] {
+             find<QLineEdit>("upordown")->setText(randomNumberText());
+             click("Lkey");
+         }},
+        {"random angle", 1,
+         [this] {
+             comboStep("objtype");
+             find<QLineEdit>("randangle")->setText(randomNumberText());
+             click("tweak");
+         }},
+        {"copy object", 2, [this] { menuItem("CopyObject1")->trigger(); }},
+        {"paste object", 2,
+         [this] {
+             prompter.nextYes = chance(50);
+             menuItem("PasteObject1")->trigger();
+         }},
+    };
+}
+
+void SoakTest::longSession()
+{
+    const auto seed = static_cast<std::uint32_t>(envNumber("VANDOR_SOAK_SEED", kDefaultSeed));
+    const long count = envNumber("VANDOR_SOAK_ACTIONS", kDefaultActions);
+    const bool trace = envNumber("VANDOR_SOAK_TRACE", 0) != 0;
+    qInfo("soak: seed %u, %ld actions (VANDOR_SOAK_SEED / VANDOR_SOAK_ACTIONS replay it)", seed, count);
+    rng.seed(seed);
+
+    writeWorkspace();
+    windows = createEditorWindows(folder, prompter);
+    windows.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(windows.form.get()));
+    click("loadpic");
+    QCOMPARE(int(state().lmSet.count()), 60);
+    buildActions();
+
+    std::vector<int> cumulative;
+    int total = 0;
+    for (const Action &a : actions)
+        cumulative.push_back(total += a.weight);
+    std::vector<int> runs(actions.size(), 0);
+    std::deque<QString> recent; // the last actions, for the failure message
+    QElapsedTimer timer;
+    timer.start();
+
+    for (long i = 0; i < count; ++i) {
+        const int roll = pick(total);
+        const auto at = static_cast<std::size_t>(
+            std::upper_bound(cumulative.begin(), cumulative.end(), roll) - cumulative.begin());
+        const Action &action = actions[at];
+        if (trace)
+            qInfo("soak %ld: %s", i, action.name);
+        recent.push_back(QStringLiteral("%1 %2").arg(i).arg(QLatin1String(action.name)));
+        if (recent.size() > 8)
+            recent.pop_front();
+        saveFailure.clear();
+        action.run();
+        ++runs[at];
+        QCoreApplication::processEvents();
+
+        QString failure = checkWindow();
+        if (failure.isEmpty())
+            failure = saveFailure;
+        if (!failure.isEmpty()) {
+            QStringList last(recent.begin(), recent.end());
+            const QString text =
+                QStringLiteral("seed %1, action %2 (%3): %4; last actions: %5")
+                    .arg(seed)
+                    .arg(i)
+                    .arg(QLatin1String(action.name), failure, last.join(QStringLiteral(", ")));
+            QVERIFY2(false, qPrintable(text));
+        }
+        if (prompter.shown().size() > 1000)
+            prompter.clear();
+    }
+    QCOMPARE(prompter.unexpected(), 0);
+    QString summary;
+    for (std::size_t k = 0; k < actions.size(); ++k)
+        summary += QStringLiteral("%1 %2; ").arg(QLatin1String(actions[k].name)).arg(runs[k]);
+    qInfo("soak: %ld actions in %lld ms, %d saves read back, %d reloads, %d questions, %d file dialogs",
+          count, static_cast<long long>(timer.elapsed()), saves, reloads, prompter.questions,
+          prompter.fileDialogs);
+    qInfo("soak: %s", qPrintable(summary));
+}
+
+QTEST_MAIN(SoakTest)
+#include "test_soak.moc"
