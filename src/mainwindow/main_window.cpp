@@ -15,6 +15,7 @@
 
 #include "common/file_io.h"
 #include "common/text.h"
+#include "editor/working_set_files.h"
 #include "landmarks/landmark_file.h"
 #include "landmarks/target_list.h"
 #include "landmarks/template_folders.h"
@@ -72,12 +73,14 @@ void TForm1::connectHandlers()
     connect(lmpicklist, &QListWidget::currentRowChanged, this, [this](int row) { state_.selLM = row + 1; });
     connectSelectionHandlers();
     connectZoomHandlers();
+    connectEditingHandlers();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == LMtemplate && event->type() == QEvent::FocusIn)
         filltemplate();
+    editingEvent(watched, event);
     if (selectionEvent(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
@@ -193,7 +196,7 @@ void TForm1::getapic()
             prompter_.message(QString::fromStdString(loaded.error().message()));
             return;
         }
-        state_.lmSet = std::move(loaded->set);
+        takeLoadedSet(state_, std::move(loaded->set));
         comment->setText(fromCp1252(loaded->comment));
         state_.elevRaise = elevRaiseAfterLoad(state_.lmSet);
         Lkey->setText(QString::fromStdString(elevationButtonCaption(state_.elevRaise)));
@@ -303,7 +306,7 @@ void TForm1::savelndmrks()
                 .arg(firstCharacterOutsideCp1252(comment->text())));
         return;
     }
-    if (Result<void> saved = saveLandmarkFile(pathFromQString(*file), state_.lmSet, *text); !saved)
+    if (Result<void> saved = saveWorkingSet(state_, pathFromQString(*file), *text); !saved)
         prompter_.message(QString::fromStdString(saved.error().message()));
 }
 

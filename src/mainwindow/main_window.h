@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "editor/edit_outcome.h"
 #include "editor/map_click.h"
 #include "landmarks/landmark_record.h"
 #include "mainwindow/editor_state.h"
@@ -92,10 +93,28 @@ public:
     void do2x();
     void doHalfX();
     void doxy();
+    // Editing (main_window_editing.cpp): each runs the plain operation and carries out its outcome.
+    void editLM();
+    void revertLM();
+    void chgSide();
+    void chgLotype();
+    void chgLofile();
+    void chgrota();
+    void chgLMelev();
+    void chgLndmrkName();
+    void addLndMark();
+    void delLM();
+    void LkeyClick();
+    void updownClick();
+    void tweakClick();
+    void cpObj();
+    void pstObj();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Unsaved changes are offered for saving before the window closes.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
@@ -103,6 +122,9 @@ private:
     void connectSelectionHandlers();
     void connectZoomHandlers();
     bool selectionEvent(QObject *watched, QEvent *event);
+    void connectEditingHandlers();
+    void editingEvent(QObject *watched, QEvent *event);
+    void apply(const EditOutcome &outcome);
     void setViewSize(int width, int height);
     void paint(const QImage *clean, int k);
     std::filesystem::path templateFolderPath() const;

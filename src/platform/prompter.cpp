@@ -46,6 +46,20 @@ bool QtPrompter::askYesNo(const QString &text)
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+Prompter::SaveChoice QtPrompter::askSaveChanges(const QString &text)
+{
+    switch (QMessageBox::warning(parent_, QApplication::applicationName(), text,
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                 QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
 std::optional<QString> QtPrompter::openFileName(const FileDialogRequest &request)
 {
     return runFileDialog(request, false);

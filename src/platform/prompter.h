@@ -31,6 +31,9 @@ public:
     virtual void warning(const QString &text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool askYesNo(const QString &text) = 0;
+    // Save / Discard / Cancel, asked before unsaved work would be lost. Closing the box cancels.
+    enum class SaveChoice { Save, Discard, Cancel };
+    virtual SaveChoice askSaveChanges(const QString &text) = 0;
     // The chosen file, or nothing when the user cancels. A name typed without an extension has
     // the request's default extension added (see withDefaultExtension).
     virtual std::optional<QString> openFileName(const FileDialogRequest &request) = 0;
@@ -53,6 +56,7 @@ public:
     void message(const QString &text) override;
     void warning(const QString &text) override;
     bool askYesNo(const QString &text) override;
+    SaveChoice askSaveChanges(const QString &text) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
 

@@ -33,6 +33,18 @@ bool ScriptedPrompter::askYesNo(const QString &text)
     return yes;
 }
 
+Prompter::SaveChoice ScriptedPrompter::askSaveChanges(const QString &text)
+{
+    shown_.push_back({Kind::SaveQuestion, text, {}});
+    if (saveChoices_.empty()) {
+        ++unexpected_;
+        return SaveChoice::Cancel;
+    }
+    const SaveChoice choice = saveChoices_.front();
+    saveChoices_.pop_front();
+    return choice;
+}
+
 std::optional<QString> ScriptedPrompter::openFileName(const FileDialogRequest &request)
 {
     shown_.push_back({Kind::OpenDialog, {}, request});

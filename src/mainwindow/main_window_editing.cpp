@@ -1,0 +1,240 @@
+// The editing controls of the main window. Each handler reads its control, runs the plain
+// operation of src/editor over the working state and hands the outcome to apply(), which shows
+// the message, writes captions and the list without running their handlers, redraws and runs the
+// details display as the outcome asks.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "editor/add_remove.h"
+#include "editor/bulk_adjustments.h"
+#include "editor/copy_paste.h"
+#include "editor/edit_mode.h"
+#include "mainwindow/main_window.h"
+#include "platform/codepage.h"
+#include "platform/controls.h"
+#include "platform/prompter.h"
+
+namespace vandor {
+
+namespace {
+
+// What the user typed, as the code page's bytes; a character outside it stays as UTF-8 bytes,
+// which the integer conversion refuses like any other stray character.
+std::string typedBytes(const QString &text)
+{
+    return toCp1252(text).value_or(text.toUtf8().toStdString());
+}
+
+// The text of the chosen entry of a combo box; empty when the typed text matches no entry.
+std::string entryText(const QComboBox *box)
+{
+    const int index = comboItemIndex(box);
+    return index < 0 ? std::string() : typedBytes(box->itemText(index));
+}
+
+QString shown(const std::string &cp1252)
+{
+    return fromCp1252(cp1252);
+}
+
+} // namespace
+
+void TForm1::connectEditingHandlers()
+{
+    connect(edLM, &QPushButton::clicked, this, &TForm1::editLM);
+    connect(undoLM, &QPushButton::clicked, this, &TForm1::revertLM);
+    connect(addLM, &QPushButton::clicked, this, &TForm1::addLndMark);
+    connect(remLM, &QPushButton::clicked, this, &TForm1::delLM);
+    connect(Lkey, &QPushButton::clicked, this, &TForm1::LkeyClick);
+    connect(updown, &QCheckBox::clicked, this, &TForm1::updownClick);
+    connect(tweak, &QPushButton::clicked, this, &TForm1::tweakClick);
+    // The combo boxes change on a choice from the list and on typing alike.
+    const std::pair<QComboBox *, void (TForm1::*)()> combos[] = {{side, &TForm1::chgSide},
+                                                                 {Lotype, &TForm1::chgLotype},
+                                                                 {Lofile, &TForm1::chgLofile},
+                                                                 {LMrotation, &TForm1::chgrota}};
+    for (const auto &[box, handler] : combos) {
+        connect(box, &QComboBox::activated, this, handler);
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, handler);
+    }
+    // The elevation and the name are taken when the user leaves their box.
+    LMElev->installEventFilter(this);
+    lndmrkname->installEventFilter(this);
+    if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("CopyObject1")))
+        connect(item, &QAction::triggered, this, &TForm1::cpObj);
+    if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("PasteObject1")))
+        connect(item, &QAction::triggered, this, &TForm1::pstObj);
+}
+
+void TForm1::editingEvent(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut || (watched != LMElev && watched != lndmrkname))
+        return;
+    // Switching to another window or opening a menu does not leave the box.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    if (watched == LMElev)
+        chgLMelev();
+    else
+        chgLndmrkName();
+}
+
+void TForm1::apply(const EditOutcome &outcome)
+{
+    if (!outcome.message.empty())
+        prompter_.message(shown(outcome.message));
+    if (outcome.edLMCaption)
+        edLM->setText(shown(*outcome.edLMCaption));
+    if (outcome.remLMCaption)
+        remLM->setText(shown(*outcome.remLMCaption));
+    if (outcome.LkeyCaption)
+        Lkey->setText(shown(*outcome.LkeyCaption));
+    if (outcome.editControlsEnabled) {
+        const bool on = *outcome.editControlsEnabled;
+        lmpicklist->setEnabled(!on);
+        for (QWidget *w :
+             {static_cast<QWidget *>(undoLM), static_cast<QWidget *>(side), static_cast<QWidget *>(Lotype),
+              static_cast<QWidget *>(Lofile), static_cast<QWidget *>(lndmrkname),
+              static_cast<QWidget *>(LMrotation), static_cast<QWidget *>(LMElev)})
+            w->setEnabled(on);
+    }
+    if (outcome.listLines || outcome.appendListLine || outcome.listRow) {
+        const QSignalBlocker block(lmpicklist);
+        if (outcome.listLines) {
+            lmpicklist->clear();
+            QStringList lines;
+            for (const std::string &line : *outcome.listLines)
+                lines << shown(line);
+            lmpicklist->addItems(lines);
+        }
+        if (outcome.appendListLine)
+            lmpicklist->addItem(shown(*outcome.appendListLine));
+        if (outcome.listRow)
+            lmpicklist->setCurrentRow(*outcome.listRow);
+    }
+    {
+        const QSignalBlocker b1(LMElev), b2(lndmrkname);
+        if (outcome.LMElevText)
+            LMElev->setText(shown(*outcome.LMElevText));
+        if (outcome.nameText)
+            lndmrkname->setText(shown(*outcome.nameText));
+    }
+    if (outcome.redraw == Redraw::Whole)
+        draw(-1);
+    else if (outcome.redraw == Redraw::OneRecord)
+        draw(outcome.drawRecord);
+    if (outcome.runDispLM)
+        dispLM();
+}
+
+void TForm1::editLM()
+{
+    apply(vandor::editLM(state_));
+}
+
+void TForm1::revertLM()
+{
+    apply(vandor::revertLM(state_));
+}
+
+void TForm1::chgSide()
+{
+    apply(vandor::chgSide(state_, comboItemIndex(side)));
+}
+
+void TForm1::chgLotype()
+{
+    apply(vandor::chgLotype(state_, comboItemIndex(Lotype)));
+}
+
+void TForm1::chgLofile()
+{
+    // The map shows the record as it was before this change.
+    draw(-1);
+    apply(vandor::chgLofile(state_, entryText(Lofile)));
+}
+
+void TForm1::chgrota()
+{
+    apply(vandor::chgrota(state_, entryText(LMrotation)));
+}
+
+void TForm1::chgLMelev()
+{
+    apply(vandor::chgLMelev(state_, typedBytes(LMElev->text())));
+}
+
+void TForm1::chgLndmrkName()
+{
+    apply(chgLndmrkNameUtf8(state_, lndmrkname->text().toStdString()));
+}
+
+void TForm1::addLndMark()
+{
+    apply(vandor::addLndMark(state_, comboItemIndex(mapchoice)));
+}
+
+void TForm1::delLM()
+{
+    apply(vandor::delLM(state_));
+}
+
+void TForm1::LkeyClick()
+{
+    apply(vandor::LkeyClick(state_, updown->isChecked(), typedBytes(upordown->text())));
+}
+
+void TForm1::updownClick()
+{
+    apply(vandor::updownClick(state_, updown->isChecked()));
+}
+
+void TForm1::tweakClick()
+{
+    apply(vandor::tweakClick(state_, comboItemIndex(objtype), typedBytes(randangle->text())));
+}
+
+void TForm1::cpObj()
+{
+    apply(vandor::cpObj(state_));
+}
+
+void TForm1::pstObj()
+{
+    apply(vandor::pstObj(
+        state_, [this](const std::string &question) { return prompter_.askYesNo(shown(question)); }));
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (state_.modified) {
+        switch (prompter_.askSaveChanges(
+            QStringLiteral("The landmarks have changed since they were loaded or saved. Save them first?"))) {
+        case Prompter::SaveChoice::Save:
+            savelndmrks();
+            if (state_.modified) { // cancelled or failed: the work stays open
+                event->ignore();
+                return;
+            }
+            break;
+        case Prompter::SaveChoice::Discard:
+            break;
+        case Prompter::SaveChoice::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace vandor
