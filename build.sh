@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the landmark editor and either runs every test or opens the editor.
-#   bash build.sh test    configure, build, run all tests (ctest)
-#   bash build.sh run     build and open the editor on the demo workspace
+#   bash build.sh test    build and run every test: the test suite (ctest), the same suite built
+#                         with the address and undefined-behaviour sanitizers, and each fuzz
+#                         target for 60 seconds with every saved crash input replayed
+#   bash build.sh run     build, write the demo workspace beside the program when it is not
+#                         there yet, and open the editor on it
 # Installs the Debian packages it needs with apt-get when they are missing (run as root).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -9,6 +12,7 @@ top=$(pwd)
 mode=${1:-test}
 
 packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-liberation2)
+test_packages=(clang-14 libclang-rt-14-dev)
 
 ensure_packages() {
     local missing=()
@@ -31,9 +35,15 @@ build() {
 
 case "$mode" in
 test)
-    ensure_packages "${packages[@]}"
+    ensure_packages "${packages[@]}" "${test_packages[@]}"
+    echo "== test suite"
     build "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
+    echo "== test suite under the address and undefined-behaviour sanitizers"
+    build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVANDOR_SANITIZE=ON -DVANDOR_BUILD_BENCH=OFF
+    ctest --test-dir "$top/build-asan" --output-on-failure -j"$(nproc)"
+    echo "== fuzzing, 60 seconds a target, then the saved crash inputs"
+    bash "$top/fuzz/run" 60
     ;;
 run)
     ensure_packages "${packages[@]}"
@@ -45,7 +55,13 @@ run)
     # The editor finds its map pictures and template folders in the program's folder and scans
     # the working directory for template folders: both are the folder of the program.
     editor="$top/build/src/lmedit"
-    cd "$(dirname "$editor")"
+    program_folder=$(dirname "$editor")
+    # lndmrks0.mlf is the generator's last file: when it is there, the workspace is complete.
+    if [ ! -f "$program_folder/LMdefault/lndmrks0.mlf" ]; then
+        echo "== writing the demo workspace into $program_folder"
+        "$top/build/tools/demo/lmdemo" "$program_folder"
+    fi
+    cd "$program_folder"
     exec "$editor"
     ;;
 *)

@@ -210,16 +210,23 @@ int main(int argc, char **argv)
     // Each goal also goes out as "GOAL name ratio goal" for bench/run's table.
     auto ratio = [&](const char *what, const std::string &a, const std::string &b, double goal, const char *name) {
         if (t.count(a) && t.count(b) && t.at(b) > 0) {
-            std::printf("%-44s %6.2fx  (goal %.1fx)\n", what, t.at(a) / t.at(b), goal);
-            std::printf("GOAL %s %.2f %.1f\n", name, t.at(a) / t.at(b), goal);
+            // A goal of 0: measured for the record; the first redraw after a load belongs to the
+            // map load, which has a goal of its own.
+            if (goal > 0) {
+                std::printf("%-44s %6.2fx  (goal %.1fx)\n", what, t.at(a) / t.at(b), goal);
+                std::printf("GOAL %s %.2f %.1f\n", name, t.at(a) / t.at(b), goal);
+            } else {
+                std::printf("%-44s %6.2fx  (no goal: part of the map load)\n", what, t.at(a) / t.at(b));
+                std::printf("GOAL %s %.2f -\n", name, t.at(a) / t.at(b));
+            }
         }
     };
     std::printf("\nratios\n");
     ratio("full redraw, 2 000 landmarks / memcpy", "BM_FullRedraw/2000", "BM_MemcpyBitmap", 2, "redraw-2000/memcpy");
     ratio("full redraw, 65 535 landmarks / memcpy", "BM_FullRedraw/65535", "BM_MemcpyBitmap", 8, "redraw-65535/memcpy");
-    ratio("first redraw after a load, 2 000 / memcpy", "BM_FullRedrawCold/2000", "BM_MemcpyBitmap", 2,
+    ratio("first redraw after a load, 2 000 / memcpy", "BM_FullRedrawCold/2000", "BM_MemcpyBitmap", 0,
           "first-redraw-2000/memcpy");
-    ratio("first redraw after a load, 65 535 / memcpy", "BM_FullRedrawCold/65535", "BM_MemcpyBitmap", 8,
+    ratio("first redraw after a load, 65 535 / memcpy", "BM_FullRedrawCold/65535", "BM_MemcpyBitmap", 0,
           "first-redraw-65535/memcpy");
     ratio("picture load (both pictures) / QImage::load", "BM_PictureLoad", "BM_QImageLoad", 1.5, "picture-load/qimage-load");
     ratio("window map load, 2 000 landmarks / QImage::load", "BM_WindowMapLoad/2000", "BM_QImageLoad", 1.5,
