@@ -315,12 +315,18 @@ void SoakTest::comboStep(const char *name)
         QTest::keyClick(box, keys[pick(4)]);
 }
 
-// Types `text` over the box's contents and leaves the box for the navigation list.
+// Types `text` over the box's contents and leaves the box.
 void SoakTest::typeAndLeave(const char *name, const QString &text)
 {
     auto *edit = find<QLineEdit>(name);
     if (!edit->isEnabled())
         return;
+    // Focus moves only inside the active window; an LO view shown since may have taken that.
+    if (!windows.form->isActiveWindow()) {
+        windows.form->activateWindow();
+        if (!QTest::qWaitForWindowActive(windows.form.get()))
+            qFatal("the main window does not become active");
+    }
     edit->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -331,7 +337,10 @@ void SoakTest::typeAndLeave(const char *name, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(edit, &release);
     }
-    find<QListWidget>("lmpicklist")->setFocus(Qt::MouseFocusReason);
+    // The list is disabled in edit mode; the comment box always takes the focus.
+    find<QLineEdit>("comment")->setFocus(Qt::MouseFocusReason);
+    if (QApplication::focusWidget() == edit)
+        qFatal("the focus does not leave %s", name);
 }
 
 // A save through the dialog: to the file the map load reads, to another file (sometimes typed
@@ -446,6 +455,7 @@ void SoakTest::buildActions()
         {"list key", 5, [this] { arrowKeyOnList(); }},
         {"map click on a landmark", 10, [this] { clickMap(Qt::LeftButton, true, false); }},
         {"map click anywhere", 4, [this] { clickMap(Qt::LeftButton, false, false); }},
+        {"map right click", 1, [this] { clickMap(Qt::RightButton, chance(50), false); }},
         {"map double click", 2, [this] { clickMap(Qt::LeftButton, true, true); }},
         {"zoom in", 3, [this] { menuItem("ZoomIn1")->trigger(); }},
         {"zoom out", 3, [this] { menuItem("ZoomOut1")->trigger(); }},
@@ -517,7 +527,9 @@ void SoakTest::longSession()
     for (const Action &a : actions)
         cumulative.push_back(total += a.weight);
     std::vector<int> runs(actions.size(), 0);
-    std::deque<QString> recent; // the last actions, for the failure message
+    std::vector<qint64> spent(actions.size(), 0); // nanoseconds, for the summary
+    std::vector<int> changed(actions.size(), 0);  // runs that changed the records or the selection
+    std::deque<QString> recent;                   // the last actions, for the failure message
     QElapsedTimer timer;
     timer.start();
 
@@ -532,13 +544,26 @@ void SoakTest::longSession()
         if (recent.size() > 8)
             recent.pop_front();
         saveFailure.clear();
+        const std::vector<lmRec> recordsBefore = state().lmSet.recs;
+        const int selectedBefore = state().selLM;
+        const bool editingBefore = state().editMode;
+        const qint64 started = timer.nsecsElapsed();
         action.run();
+        // The window repaints as it would between the user's actions (every few actions: the
+        // paints of the ones between are merged, as they would be in a busy session).
+        if (i % 8 == 7)
+            QCoreApplication::processEvents();
         ++runs[at];
-        QCoreApplication::processEvents();
+        if (state().lmSet.recs != recordsBefore || state().selLM != selectedBefore ||
+            state().editMode != editingBefore)
+            ++changed[at];
+        spent[at] += timer.nsecsElapsed() - started;
 
         QString failure = checkWindow();
         if (failure.isEmpty())
             failure = saveFailure;
+        if (failure.isEmpty() && prompter.unexpected() != 0)
+            failure = QStringLiteral("a dialog the test cannot answer was shown");
         if (!failure.isEmpty()) {
             QStringList last(recent.begin(), recent.end());
             const QString text =
@@ -554,7 +579,11 @@ void SoakTest::longSession()
     QCOMPARE(prompter.unexpected(), 0);
     QString summary;
     for (std::size_t k = 0; k < actions.size(); ++k)
-        summary += QStringLiteral("%1 %2; ").arg(QLatin1String(actions[k].name)).arg(runs[k]);
+        summary += QStringLiteral("%1 %2, %3 changed, %4 ms; ")
+                       .arg(QLatin1String(actions[k].name))
+                       .arg(runs[k])
+                       .arg(changed[k])
+                       .arg(spent[k] / 1000000);
     qInfo("soak: %ld actions in %lld ms, %d saves read back, %d reloads, %d questions, %d file dialogs",
           count, static_cast<long long>(timer.elapsed()), saves, reloads, prompter.questions,
           prompter.fileDialogs);
