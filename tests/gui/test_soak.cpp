@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAction>
@@ -71,6 +72,7 @@ RecordBytes bytesOf(const lmRec &r)
 class SoakPrompter : public ScriptedPrompter {
 public:
     bool nextYes = false;
+    SaveChoice nextSaveChoice = SaveChoice::Cancel;
     std::optional<QString> nextFile;
     int questions = 0;
     int fileDialogs = 0;
@@ -81,6 +83,13 @@ public:
         if (pendingAnswers() == 0)
             queueYesNo(nextYes);
         return ScriptedPrompter::askYesNo(text);
+    }
+    SaveChoice askSaveChanges(const QString &text) override
+    {
+        ++questions;
+        if (pendingAnswers() == 0)
+            queueSaveChoice(nextSaveChoice);
+        return ScriptedPrompter::askSaveChanges(text);
     }
     std::optional<QString> openFileName(const FileDialogRequest &request) override
     {
@@ -148,6 +157,7 @@ private:
     void typeAndLeave(const char *name, const QString &text);
     void save();
     void reload();
+    void closeWindow();
 
     // Checks; an empty text is a pass.
     QString checkWindow();
@@ -178,6 +188,8 @@ void SoakTest::initTestCase()
 {
     QVERIFY(dir.isValid());
     previousHandler = qInstallMessageHandler(quietHandler);
+    // The windows are closed and shown again within the one run.
+    QApplication::setQuitOnLastWindowClosed(false);
     folder = fs::path(dir.path().toStdString());
     fs::current_path(folder);
     setFile = folder / "LMdefault" / "lndmrks0.mlf";
@@ -378,12 +390,58 @@ void SoakTest::save()
         return;
     ++saves;
     saveFailure = checkSavedFile(expected);
+    if (saveFailure.isEmpty() && state().modified)
+        saveFailure = QStringLiteral("the set still counts as changed after its save");
     if (saveFailure.isEmpty() && expected == setFile) {
         onDisk.clear();
         for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n) {
             const lmRec &r = state().lmSet.recs[n];
             onDisk.push_back(r.isActive() ? bytesOf(r) : RecordBytes{});
         }
+    }
+}
+
+// Closing the main window: with unsaved changes it asks Save / Discard / Cancel and closes only
+// when the changes were saved or given up; without changes it closes at once. A closed window is
+// shown again, as the next start of the program would show it.
+void SoakTest::closeWindow()
+{
+    using Choice = Prompter::SaveChoice;
+    const bool modified = state().modified;
+    const int questionsBefore = prompter.questions;
+    const Choice choice = std::array{Choice::Save, Choice::Discard, Choice::Cancel}[pick(3)];
+    prompter.nextSaveChoice = choice;
+    const bool saveCancelled = chance(25);
+    prompter.nextFile =
+        saveCancelled ? std::nullopt : std::optional(QString::fromStdString(setFile.string()));
+    const bool closed = windows.form->close();
+    const bool asked = prompter.questions != questionsBefore;
+    if (asked != modified) {
+        saveFailure = modified ? QStringLiteral("closed over unsaved changes without asking")
+                               : QStringLiteral("asked to save a set without changes");
+        return;
+    }
+    const bool keepsOpen =
+        modified && (choice == Choice::Cancel || (choice == Choice::Save && saveCancelled));
+    if (closed == keepsOpen) {
+        saveFailure = QStringLiteral("the window %1 on close").arg(closed ? "closed" : "stayed open");
+        return;
+    }
+    if (modified && choice == Choice::Save && !saveCancelled) {
+        ++saves;
+        saveFailure = checkSavedFile(setFile);
+        if (!saveFailure.isEmpty())
+            return;
+        onDisk.clear();
+        for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n) {
+            const lmRec &r = state().lmSet.recs[n];
+            onDisk.push_back(r.isActive() ? bytesOf(r) : RecordBytes{});
+        }
+    }
+    if (closed) {
+        windows.form->show();
+        if (!QTest::qWaitForWindowExposed(windows.form.get()))
+            qFatal("the main window does not show again");
     }
 }
 
@@ -399,6 +457,8 @@ void SoakTest::reload()
         saveFailure = QStringLiteral("the reload holds %1 records, not the %2 last written")
                           .arg(held.size())
                           .arg(onDisk.size());
+    else if (state().modified)
+        saveFailure = QStringLiteral("the set counts as changed right after its load");
     else if (state().lmSet.count() != onDisk.size())
         saveFailure = QStringLiteral("the reload counts %1 records, the file holds %2")
                           .arg(state().lmSet.count())
@@ -412,7 +472,7 @@ QString SoakTest::checkSavedFile(const fs::path &file)
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec)
         return QStringLiteral("no file %1").arg(QString::fromStdString(file.string()));
-    const std::uintmax_t want = set.recordCount() == 0 ? 100 : 100 + 63 * std::uintmax_t{set.count()};
+    const std::uintmax_t want = 100 + 63 * std::uintmax_t{set.count()};
     if (size != want)
         return QStringLiteral("%1 bytes saved for a count of %2").arg(size).arg(set.count());
     Result<LoadedLandmarks> loaded = loadLandmarkFile(file);
@@ -465,6 +525,7 @@ void SoakTest::buildActions()
         {"Select last Search", 1, [this] { menuItem("SelectlastSearch1")->trigger(); }},
         {"save", 3, [this] { save(); }},
         {"reload", 1, [this] { reload(); }},
+        {"close the window", 1, [this] { closeWindow(); }},
         {"View Lo file", 2, [this] { click("showloview"); }},
         {"close LO view", 1, [this] { windows.loview->close(); }},
         {"text report", 1,
@@ -562,6 +623,14 @@ void SoakTest::longSession()
         QString failure = checkWindow();
         if (failure.isEmpty())
             failure = saveFailure;
+        const std::vector<lmRec> &recordsAfter = state().lmSet.recs;
+        const bool savedRecordsChanged =
+            recordsAfter.size() != recordsBefore.size() ||
+            (recordsAfter.size() > 1 &&
+             !std::equal(recordsAfter.begin() + 1, recordsAfter.end(), recordsBefore.begin() + 1));
+        if (failure.isEmpty() && savedRecordsChanged && !state().modified &&
+            std::string_view(action.name) != "reload")
+            failure = QStringLiteral("the records changed but the set does not count as changed");
         if (failure.isEmpty() && prompter.unexpected() != 0)
             failure = QStringLiteral("a dialog the test cannot answer was shown");
         if (!failure.isEmpty()) {
