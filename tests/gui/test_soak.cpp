@@ -1,18 +1,22 @@
 // A long session on the real main window: a seeded random sequence of user actions (list and map
 // clicks, zoom, redraws, edit mode and field edits, add, de-activate, bulk steps, copy and paste,
-// LO view openings, saves and reloads), with the window's bookkeeping checked after every action
-// and every saved file read back. Every question and file dialog is answered by the test.
+// LO view openings, saves, reloads and closing the window), with the window's bookkeeping checked
+// after every action and every saved file read back. Every question and file dialog is answered
+// by the test.
 //
 // VANDOR_SOAK_SEED and VANDOR_SOAK_ACTIONS override the seed and the number of actions; with
 // VANDOR_SOAK_TRACE=1 every action is printed before it runs, so a failing run can be replayed
 // and the last action seen even after a crash.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -36,6 +40,7 @@
 #include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"
 #include "mainwindow/editor_windows.h"
+#include "platform/codepage.h"
 #include "platform/map_image_widget.h"
 #include "platform/scripted_prompter.h"
 
@@ -58,6 +63,12 @@ long envNumber(const char *name, long fallback)
 }
 
 using RecordBytes = std::array<std::uint8_t, lmRec::kSize>;
+
+std::string readBytes(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 RecordBytes bytesOf(const lmRec &r)
 {
@@ -172,9 +183,10 @@ private:
     MapCalibration cal;
     // The records the map load will find in setFile, as they were last written there.
     std::vector<RecordBytes> onDisk;
-    QString saveFailure;
+    QString actionFailure; // what the running action found wrong, empty when nothing
     int saves = 0;
     int reloads = 0;
+    int refusedSaves = 0; // saves refused for their comment
 
     struct Action {
         const char *name;
@@ -349,8 +361,10 @@ void SoakTest::typeAndLeave(const char *name, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(edit, &release);
     }
-    // The list is disabled in edit mode; the comment box always takes the focus.
-    find<QLineEdit>("comment")->setFocus(Qt::MouseFocusReason);
+    // The list is disabled in edit mode; the comment box (or, from there, the step box) always
+    // takes the focus.
+    find<QLineEdit>(std::string_view(name) == "comment" ? "upordown" : "comment")
+        ->setFocus(Qt::MouseFocusReason);
     if (QApplication::focusWidget() == edit)
         qFatal("the focus does not leave %s", name);
 }
@@ -380,19 +394,30 @@ void SoakTest::save()
     std::error_code ec;
     fs::remove(folder / "soak-typed.dat", ec);
     fs::remove(folder / "soak.mlf", ec);
+    const std::optional<std::string> comment = toCp1252(find<QLineEdit>("comment")->text());
+    const std::string setFileBefore = readBytes(setFile);
+    const bool modifiedBefore = state().modified;
     const int dialogsBefore = prompter.fileDialogs;
     click("savelms");
     if (prompter.fileDialogs != dialogsBefore + 1) {
-        saveFailure = QStringLiteral("the save showed no file dialog");
+        actionFailure = QStringLiteral("the save showed no file dialog");
         return;
     }
     if (expected.empty())
         return;
+    if (!comment) {
+        ++refusedSaves;
+        // A comment the file cannot hold: nothing is written and the set stays unsaved.
+        if (readBytes(setFile) != setFileBefore || (expected != setFile && fs::exists(expected)) ||
+            state().modified != modifiedBefore)
+            actionFailure = QStringLiteral("a save refused for its comment wrote a file or cleared the flag");
+        return;
+    }
     ++saves;
-    saveFailure = checkSavedFile(expected);
-    if (saveFailure.isEmpty() && state().modified)
-        saveFailure = QStringLiteral("the set still counts as changed after its save");
-    if (saveFailure.isEmpty() && expected == setFile) {
+    actionFailure = checkSavedFile(expected);
+    if (actionFailure.isEmpty() && state().modified)
+        actionFailure = QStringLiteral("the set still counts as changed after its save");
+    if (actionFailure.isEmpty() && expected == setFile) {
         onDisk.clear();
         for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n) {
             const lmRec &r = state().lmSet.recs[n];
@@ -411,26 +436,27 @@ void SoakTest::closeWindow()
     const int questionsBefore = prompter.questions;
     const Choice choice = std::array{Choice::Save, Choice::Discard, Choice::Cancel}[pick(3)];
     prompter.nextSaveChoice = choice;
-    const bool saveCancelled = chance(25);
+    // A cancelled dialog, or a comment the file cannot hold, keeps the changes unsaved.
+    const bool saveCancelled = chance(25) || !toCp1252(find<QLineEdit>("comment")->text());
     prompter.nextFile =
         saveCancelled ? std::nullopt : std::optional(QString::fromStdString(setFile.string()));
     const bool closed = windows.form->close();
     const bool asked = prompter.questions != questionsBefore;
     if (asked != modified) {
-        saveFailure = modified ? QStringLiteral("closed over unsaved changes without asking")
-                               : QStringLiteral("asked to save a set without changes");
+        actionFailure = modified ? QStringLiteral("closed over unsaved changes without asking")
+                                 : QStringLiteral("asked to save a set without changes");
         return;
     }
     const bool keepsOpen =
         modified && (choice == Choice::Cancel || (choice == Choice::Save && saveCancelled));
     if (closed == keepsOpen) {
-        saveFailure = QStringLiteral("the window %1 on close").arg(closed ? "closed" : "stayed open");
+        actionFailure = QStringLiteral("the window %1 on close").arg(closed ? "closed" : "stayed open");
         return;
     }
     if (modified && choice == Choice::Save && !saveCancelled) {
         ++saves;
-        saveFailure = checkSavedFile(setFile);
-        if (!saveFailure.isEmpty())
+        actionFailure = checkSavedFile(setFile);
+        if (!actionFailure.isEmpty())
             return;
         onDisk.clear();
         for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n) {
@@ -454,15 +480,15 @@ void SoakTest::reload()
     for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n)
         held.push_back(bytesOf(state().lmSet.recs[n]));
     if (held != onDisk)
-        saveFailure = QStringLiteral("the reload holds %1 records, not the %2 last written")
-                          .arg(held.size())
-                          .arg(onDisk.size());
+        actionFailure = QStringLiteral("the reload holds %1 records, not the %2 last written")
+                            .arg(held.size())
+                            .arg(onDisk.size());
     else if (state().modified)
-        saveFailure = QStringLiteral("the set counts as changed right after its load");
+        actionFailure = QStringLiteral("the set counts as changed right after its load");
     else if (state().lmSet.count() != onDisk.size())
-        saveFailure = QStringLiteral("the reload counts %1 records, the file holds %2")
-                          .arg(state().lmSet.count())
-                          .arg(onDisk.size());
+        actionFailure = QStringLiteral("the reload counts %1 records, the file holds %2")
+                            .arg(state().lmSet.count())
+                            .arg(onDisk.size());
 }
 
 QString SoakTest::checkSavedFile(const fs::path &file)
@@ -479,6 +505,10 @@ QString SoakTest::checkSavedFile(const fs::path &file)
     if (!loaded)
         return QStringLiteral("the saved file does not read back: %1")
             .arg(QString::fromStdString(loaded.error().message()));
+    const std::string comment = toCp1252(find<QLineEdit>("comment")->text()).value_or("?");
+    if (loaded->comment != comment.substr(0, kCommentSize))
+        return QStringLiteral("the comment reads back as \"%1\"")
+            .arg(QString::fromStdString(loaded->comment));
     const lmT &back = loaded->set;
     if (back.recordCount() != set.recordCount())
         return QStringLiteral("%1 records read back, %2 held").arg(back.recordCount()).arg(set.recordCount());
@@ -534,6 +564,7 @@ void SoakTest::buildActions()
              click("all_data");
              click("savetext");
          }},
+        {"comment typed", 1, [this] { typeAndLeave("comment", randomName()); }},
         {"target list", 1, [this] { click("mktgtlist"); }},
         // Editing.
         {"edit / commit", 6, [this] { click("edLM"); }},
@@ -604,7 +635,7 @@ void SoakTest::longSession()
         recent.push_back(QStringLiteral("%1 %2").arg(i).arg(QLatin1String(action.name)));
         if (recent.size() > 8)
             recent.pop_front();
-        saveFailure.clear();
+        actionFailure.clear();
         const std::vector<lmRec> recordsBefore = state().lmSet.recs;
         const int selectedBefore = state().selLM;
         const bool editingBefore = state().editMode;
@@ -622,7 +653,7 @@ void SoakTest::longSession()
 
         QString failure = checkWindow();
         if (failure.isEmpty())
-            failure = saveFailure;
+            failure = actionFailure;
         const std::vector<lmRec> &recordsAfter = state().lmSet.recs;
         const bool savedRecordsChanged =
             recordsAfter.size() != recordsBefore.size() ||
@@ -653,8 +684,9 @@ void SoakTest::longSession()
                        .arg(runs[k])
                        .arg(changed[k])
                        .arg(spent[k] / 1000000);
-    qInfo("soak: %ld actions in %lld ms, %d saves read back, %d reloads, %d questions, %d file dialogs",
-          count, static_cast<long long>(timer.elapsed()), saves, reloads, prompter.questions,
+    qInfo("soak: %ld actions in %lld ms, %d saves read back, %d refused for the comment, %d reloads, %d "
+          "questions, %d file dialogs",
+          count, static_cast<long long>(timer.elapsed()), saves, refusedSaves, reloads, prompter.questions,
           prompter.fileDialogs);
     qInfo("soak: %s", qPrintable(summary));
 }
