@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ratio_report.h"
+
 #include "mainwindow/editor_windows.h"
 #include "mainwindow/map_drawing.h"
 #include "mainwindow/map_pictures.h"
@@ -183,19 +185,6 @@ BENCHMARK(BM_QImageLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowMapLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every run, by name.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -204,31 +193,22 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    bench::TimeCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     const auto &t = collector.times;
-    // Each goal also goes out as "GOAL name ratio goal" for bench/run's table.
-    auto ratio = [&](const char *what, const std::string &a, const std::string &b, double goal, const char *name) {
-        if (t.count(a) && t.count(b) && t.at(b) > 0) {
-            // A goal of 0: measured for the record; the first redraw after a load belongs to the
-            // map load, which has a goal of its own.
-            if (goal > 0) {
-                std::printf("%-44s %6.2fx  (goal %.1fx)\n", what, t.at(a) / t.at(b), goal);
-                std::printf("GOAL %s %.2f %.1f\n", name, t.at(a) / t.at(b), goal);
-            } else {
-                std::printf("%-44s %6.2fx  (no goal: part of the map load)\n", what, t.at(a) / t.at(b));
-                std::printf("GOAL %s %.2f -\n", name, t.at(a) / t.at(b));
-            }
-        }
-    };
+    auto ratio = [&](const char *what, const std::string &x, const std::string &y, double goal,
+                     const char *name) { bench::printRatio(t, what, x, y, goal, name); };
     std::printf("\nratios\n");
-    ratio("full redraw, 2 000 landmarks / memcpy", "BM_FullRedraw/2000", "BM_MemcpyBitmap", 2, "redraw-2000/memcpy");
-    ratio("full redraw, 65 535 landmarks / memcpy", "BM_FullRedraw/65535", "BM_MemcpyBitmap", 8, "redraw-65535/memcpy");
+    ratio("full redraw, 2 000 landmarks / memcpy", "BM_FullRedraw/2000", "BM_MemcpyBitmap", 2,
+          "redraw-2000/memcpy");
+    ratio("full redraw, 65 535 landmarks / memcpy", "BM_FullRedraw/65535", "BM_MemcpyBitmap", 8,
+          "redraw-65535/memcpy");
     ratio("first redraw after a load, 2 000 / memcpy", "BM_FullRedrawCold/2000", "BM_MemcpyBitmap", 0,
           "first-redraw-2000/memcpy");
     ratio("first redraw after a load, 65 535 / memcpy", "BM_FullRedrawCold/65535", "BM_MemcpyBitmap", 0,
           "first-redraw-65535/memcpy");
-    ratio("picture load (both pictures) / QImage::load", "BM_PictureLoad", "BM_QImageLoad", 1.5, "picture-load/qimage-load");
+    ratio("picture load (both pictures) / QImage::load", "BM_PictureLoad", "BM_QImageLoad", 1.5,
+          "picture-load/qimage-load");
     ratio("window map load, 2 000 landmarks / QImage::load", "BM_WindowMapLoad/2000", "BM_QImageLoad", 1.5,
           "window-map-load/qimage-load");
     benchmark::Shutdown();

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ratio_report.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -96,19 +98,6 @@ void BM_EditorAt8x(benchmark::State &state)
 BENCHMARK(BM_PaintViewport)->Arg(1024)->Arg(8192)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorAt8x)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every run, by name.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -117,16 +106,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    vandor::bench::TimeCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     const auto &t = collector.times;
-    // Each goal also goes out as "GOAL name ratio goal" for bench/run's table.
-    auto ratio = [&](const char *what, const std::string &a, const std::string &b, double goal, const char *name) {
-        if (t.count(a) && t.count(b) && t.at(b) > 0) {
-            std::printf("%-44s %6.2fx  (goal below %.0fx)\n", what, t.at(a) / t.at(b), goal);
-            std::printf("GOAL %s %.2f %.0f\n", name, t.at(a) / t.at(b), goal);
-        }
-    };
+    auto ratio = [&](const char *what, const std::string &x, const std::string &y, double goal,
+                     const char *name) { vandor::bench::printRatio(t, what, x, y, goal, name); };
     std::printf("\nratios\n");
     ratio("1000 x 800 viewport at 8x / at 1x", "BM_PaintViewport/8192", "BM_PaintViewport/1024", 10,
           "viewport-8x/1x");
