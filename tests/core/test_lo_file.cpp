@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "objects/lo_file.h"
+#include "test_landmark_support.h"
 
 namespace vandor {
 namespace {
@@ -17,23 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using ByteVector = std::vector<std::uint8_t>;
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vandor-lo-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+// A scratch folder removed with everything in it.
+using TempDir = testing_support::ScratchFolder;
 
 void writeFile(const fs::path &path, const ByteVector &bytes)
 {

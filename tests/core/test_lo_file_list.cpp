@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "objects/lo_file_list.h"
+#include "test_landmark_support.h"
 
 namespace vandor {
 namespace {
@@ -16,23 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vandor-lolist-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+// A scratch folder removed with everything in it.
+using TempDir = testing_support::ScratchFolder;
 
 void writeText(const fs::path &path, const std::string &text)
 {
