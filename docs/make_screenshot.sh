@@ -37,20 +37,11 @@ else:
     print(0, 0, 0)
 PY
 )
-# Pages to scroll the map view so that the landmark shows (lmtool gives its bitmap pixel).
+# Choosing the landmark in the list shows its details and scrolls the map to it.
 pages_x=0
 pages_y=0
 steps_x=0
 steps_y=0
-lmtool=$(find "$build" -name lmtool -type f -perm -u+x | head -n 1)
-if [ -n "$lmtool" ]; then
-    read -r _ _ px py _ < <("$lmtool" pixel 0 "$lat" "$lon")
-    # Whole pages (the view's width and height), then arrow steps of 20 and 37 pixels.
-    tx=$((px > 250 ? px - 250 : 0))
-    ty=$((py > 250 ? py - 250 : 0))
-    pages_x=$((tx / 513)); steps_x=$(((tx % 513) / 20))
-    pages_y=$((ty / 537)); steps_y=$(((ty % 537) / 37))
-fi
 
 inner=$(mktemp)
 trap 'rm -f "$inner"' EXIT
