@@ -27,22 +27,6 @@ constexpr int kWindowWidth = 586;
 constexpr int kWindowHeight = 555;
 const QRect kScrollBoxGeometry(96, 56, 457, 457);
 
-template <class W> W *place(W *widget, const char *name, int x, int y, int w = -1, int h = -1)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    if (w < 0) {
-        widget->adjustSize();
-        widget->move(x, y);
-    } else {
-        widget->setGeometry(x, y, w, h);
-    }
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, int x, int y, const char *caption)
-{
-    return place(new QLabel(QString::fromLatin1(caption), parent), name, x, y);
-}
 
 QString number(long double value, int width, int decimals = 0)
 {
@@ -74,9 +58,9 @@ Tloeditor::Tloeditor(TForm1 &form, const Tloview &loview, QWidget *parent)
 
 void Tloeditor::buildControls()
 {
-    Label2 = label(this, "Label2", 16, 8, "size of copied-in rectangle on map");
+    Label2 = placeLabel(this, "Label2", 16, 8, "size of copied-in rectangle on map");
 
-    src = place(new QSlider(Qt::Horizontal, this), "src", 8, 24, 217, 17);
+    src = placeControl(new QSlider(Qt::Horizontal, this), "src", 8, 24, 217, 17);
     src->setRange(0, 256);
     src->setValue(64);
     src->setTickPosition(QSlider::TicksBelow);
@@ -86,10 +70,10 @@ void Tloeditor::buildControls()
     // The track bars are set from code only before their handlers are connected.
     connect(src, &QSlider::valueChanged, this, &Tloeditor::srcChange);
 
-    Label1 = label(this, "Label1", 272, 8, "z in/out");
+    Label1 = placeLabel(this, "Label1", 272, 8, "z in/out");
     Label1->installEventFilter(this); // a click redraws
 
-    zinoutbar = place(new QSlider(Qt::Horizontal, this), "zinoutbar", 232, 24, 169, 17);
+    zinoutbar = placeControl(new QSlider(Qt::Horizontal, this), "zinoutbar", 232, 24, 169, 17);
     zinoutbar->setRange(1, 8);
     zinoutbar->setValue(4);
     zinoutbar->setPageStep(1);
@@ -97,24 +81,24 @@ void Tloeditor::buildControls()
     zinoutbar->setVisible(false);
     connect(zinoutbar, &QSlider::valueChanged, this, &Tloeditor::zinoutbarChange);
 
-    redrawit = place(new QPushButton(QStringLiteral("redraw"), this), "redrawit", 416, 16, 97, 17);
+    redrawit = placeControl(new QPushButton(QStringLiteral("redraw"), this), "redrawit", 416, 16, 97, 17);
     connect(redrawit, &QPushButton::clicked, this, &Tloeditor::redrawitClick);
 
-    ScrollBox1 = place(new QScrollArea(this), "ScrollBox1", kScrollBoxGeometry.x(), kScrollBoxGeometry.y(),
+    ScrollBox1 = placeControl(new QScrollArea(this), "ScrollBox1", kScrollBoxGeometry.x(), kScrollBoxGeometry.y(),
                        kScrollBoxGeometry.width(), kScrollBoxGeometry.height());
     ScrollBox1->setWidgetResizable(false);
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("ScrollBox1Contents"));
-    img = place(new MapImageWidget(host), "img", 24, 8, 401, 433);
+    img = placeControl(new MapImageWidget(host), "img", 24, 8, 401, 433);
     img->setBitmap(&picture_);
     host->resize(img->geometry().right() + 1, img->geometry().bottom() + 1);
     ScrollBox1->setWidget(host);
     connect(img, &MapImageWidget::pointerMoved, this, &Tloeditor::imgMouseMove);
 
-    xylabel = label(this, "xylabel", 8, 112, "xy");
-    imgwh = label(this, "imgwh", 8, 144, "imgwh");
-    bmpwh = label(this, "bmpwh", 8, 192, "bmpwh");
-    vals = place(new QPlainTextEdit(QStringLiteral("vals"), this), "vals", 8, 232, 81, 153);
+    xylabel = placeLabel(this, "xylabel", 8, 112, "xy");
+    imgwh = placeLabel(this, "imgwh", 8, 144, "imgwh");
+    bmpwh = placeLabel(this, "bmpwh", 8, 192, "bmpwh");
+    vals = placeControl(new QPlainTextEdit(QStringLiteral("vals"), this), "vals", 8, 232, 81, 153);
     vals->installEventFilter(this); // Enter adds no line
 }
 

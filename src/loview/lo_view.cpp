@@ -39,22 +39,6 @@ private:
     int height_;
 };
 
-template <class W> W *place(W *widget, const char *name, int x, int y, int w = -1, int h = -1)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    if (w < 0) {
-        widget->adjustSize();
-        widget->move(x, y);
-    } else {
-        widget->setGeometry(x, y, w, h);
-    }
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, int x, int y, const char *caption)
-{
-    return place(new QLabel(QString::fromLatin1(caption), parent), name, x, y);
-}
 
 QString number(long double value, int width)
 {
@@ -93,9 +77,9 @@ Tloview::Tloview(TForm1 &form, Prompter &prompter, QWidget *parent)
 
 void Tloview::buildControls()
 {
-    Label1 = label(this, "Label1", 32, 0, "Label1");
+    Label1 = placeLabel(this, "Label1", 32, 0, "Label1");
 
-    lolist = place(new QComboBox(this), "lolist", 240, 0, 353, 24);
+    lolist = placeControl(new QComboBox(this), "lolist", 240, 0, 353, 24);
     lolist->setEditable(true);
     lolist->setInsertPolicy(QComboBox::NoInsert);
     QFont listFont = fixedFont(12);
@@ -105,7 +89,7 @@ void Tloview::buildControls()
     lolist->setEditText(QStringLiteral("lolist"));
     connect(lolist, &QComboBox::activated, this, &Tloview::showpart);
 
-    loscroll = place(new QScrollArea(this), "loscroll", 24, 32, 593, 505);
+    loscroll = placeControl(new QScrollArea(this), "loscroll", 24, 32, 593, 505);
     loscroll->setMaximumSize(1333, 1000);
     loscroll->setWidgetResizable(false);
     loscroll->horizontalScrollBar()->setTracking(true);
@@ -137,7 +121,7 @@ void Tloview::buildControls()
     // steps, so the object receives the number shown before the click.
     auto upDown = [this](const char *name, Qt::Orientation orientation, int x, int y, int w,
                          QLineEdit *shown) {
-        UpDown *u = place(new UpDown(orientation, this), name, x, y, w, 21);
+        UpDown *u = placeControl(new UpDown(orientation, this), name, x, y, w, 21);
         u->setRange(-32000, 32000);
         u->setIncrement(10);
         u->setWrap(true);
@@ -145,21 +129,21 @@ void Tloview::buildControls()
         u->setAssociate(shown);
         return u;
     };
-    Label3 = label(this, "Label3", 632, 64, "Y in ft");
-    nscord = place(new QLineEdit(QStringLiteral("0"), this), "nscord", 632, 80, 57, 21);
+    Label3 = placeLabel(this, "Label3", 632, 64, "Y in ft");
+    nscord = placeControl(new QLineEdit(QStringLiteral("0"), this), "nscord", 632, 80, 57, 21);
     mvUpDn = upDown("mvUpDn", Qt::Vertical, 689, 80, 32, nscord);
     connect(mvUpDn, &UpDown::changing, this, &Tloview::mvupdown);
-    Label2 = label(this, "Label2", 632, 160, "X in ft");
-    ewcord = place(new QLineEdit(QStringLiteral("0"), this), "ewcord", 632, 176, 57, 21);
+    Label2 = placeLabel(this, "Label2", 632, 160, "X in ft");
+    ewcord = placeControl(new QLineEdit(QStringLiteral("0"), this), "ewcord", 632, 176, 57, 21);
     mvLtRt = upDown("mvLtRt", Qt::Horizontal, 689, 176, 33, ewcord);
     connect(mvLtRt, &UpDown::changing, this, &Tloview::mvleftright);
 
-    Edit1 = place(new QLineEdit(QStringLiteral("1"), this), "Edit1", 648, 304, 73, 21);
+    Edit1 = placeControl(new QLineEdit(QStringLiteral("1"), this), "Edit1", 648, 304, 73, 21);
     connect(Edit1, &QLineEdit::editingFinished, this, &Tloview::Edit1Exit);
-    Button1 = place(new QPushButton(QStringLiteral("show form3"), this), "Button1", 648, 376, 81, 33);
+    Button1 = placeControl(new QPushButton(QStringLiteral("show form3"), this), "Button1", 648, 376, 81, 33);
     connect(Button1, &QPushButton::clicked, this, &Tloview::Button1Click);
 
-    xyview = label(this, "xyview", 168, 552, "xyinf");
+    xyview = placeLabel(this, "xyview", 168, 552, "xyinf");
     xyview->setWordWrap(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 
@@ -33,5 +34,25 @@ std::filesystem::path pathFromQString(const QString &text);
 // Stores a control's hint. Shown hints become the tooltip; a hint marked as not shown is kept on
 // the control (property "hint") but the control shows no tooltip.
 void setHint(QWidget *widget, const QString &hint, bool shown);
+
+// Names a control and puts it at (x, y) with size w x h, or at its natural size when no size is
+// given (labels that carry their own caption width). Returns the control.
+template <class W> W *placeControl(W *widget, const char *name, int x, int y, int w = -1, int h = -1)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    if (w < 0) {
+        widget->adjustSize();
+        widget->move(x, y);
+    } else {
+        widget->setGeometry(x, y, w, h);
+    }
+    return widget;
+}
+
+// A label with its caption at its natural size.
+inline QLabel *placeLabel(QWidget *parent, const char *name, int x, int y, const char *caption)
+{
+    return placeControl(new QLabel(QString::fromLatin1(caption), parent), name, x, y);
+}
 
 } // namespace vandor
