@@ -1,7 +1,9 @@
 #include "landmarks/landmark_record.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "common/text.h"
 
@@ -89,12 +91,30 @@ lmRec lmRec::decode(const std::uint8_t *in)
     return r;
 }
 
+// On a little-endian host the record's bytes are the fields' own bytes: 0..6 are id..side and
+// 7..62 are the four floats and the name, which lmRec holds in that order after one pad byte. A
+// record is then two block copies.
+constexpr bool kFieldsAsOnDisk =
+    std::endian::native == std::endian::little && std::is_standard_layout_v<lmRec> &&
+    std::is_trivially_copyable_v<lmRec> && sizeof(lmRec) == 64 && offsetof(lmRec, side) == 6 &&
+    offsetof(lmRec, ncord) == 8 && offsetof(lmRec, ecord) == 12 && offsetof(lmRec, elev) == 16 &&
+    offsetof(lmRec, rota) == 20 && offsetof(lmRec, name) == 24;
+
 void lmRec::decodeRecords(const std::uint8_t *in, std::size_t n, std::vector<lmRec> &out)
 {
-    // Built in place: the zero fields of a new record are overwritten at once, which the compiler
-    // can see and drop, instead of a separate pass that zeroes the whole array first.
-    for (std::size_t i = 0; i < n; ++i, in += kSize)
-        decodeFields(in, out.emplace_back());
+    if constexpr (kFieldsAsOnDisk) {
+        for (std::size_t i = 0; i < n; ++i, in += kSize) {
+            auto *to = reinterpret_cast<unsigned char *>(&out.emplace_back());
+            std::uint64_t head; // id..side and the first byte of ncord, which becomes the pad
+            std::memcpy(&head, in, 8);
+            head &= 0x00FF'FFFF'FFFF'FFFFu;
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + 8, in + 7, kSize - 7);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i, in += kSize)
+            decodeFields(in, out.emplace_back());
+    }
 }
 
 static_assert(23 + lmRec::kNameSize == lmRec::kSize, "a landmark record is 63 bytes");
