@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "editor/working_records.h"
 #include "landmarks/landmark_file.h"
 
 namespace vandor {
@@ -18,6 +19,14 @@ void takeLoadedSet(EditorState &state, lmT loaded)
 {
     state.lmSet = std::move(loaded);
     state.modified = false;
+    // In edit mode the backup of the record under edit belongs to the set just replaced: "Undo
+    // Changes" would copy a record of the old file into the new one. The record as read becomes
+    // the state Undo returns to (a record the new set lacks backs up as zeros; Undo then stores
+    // nothing).
+    if (state.editMode) {
+        const lmRec *read = recordAt(state, state.editRec);
+        state.editBackup = read ? *read : lmRec{};
+    }
 }
 
 } // namespace vandor

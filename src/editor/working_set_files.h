@@ -15,7 +15,8 @@ namespace vandor {
 // Saves lmSet (saveLandmarkFile) and clears the modified flag when the save succeeded.
 Result<void> saveWorkingSet(EditorState &state, const std::filesystem::path &path, std::string_view comment);
 
-// A landmark file was read: it replaces lmSet whole and the modified flag is cleared.
+// A landmark file was read: it replaces lmSet whole and the modified flag is cleared. In edit mode
+// the record under edit, as read, becomes what "Undo Changes" restores.
 void takeLoadedSet(EditorState &state, lmT loaded);
 
 } // namespace vandor

@@ -7,6 +7,7 @@
 #include "editor/bulk_adjustments.h"
 #include "editor/copy_paste.h"
 #include "editor/edit_mode.h"
+#include "editor/working_set_files.h"
 #include "test_editor_support.h"
 
 namespace vandor {
@@ -83,6 +84,31 @@ TEST(EditMode, UndoRestoresEveryByteAfterSideNameRelocationAndPaste)
     revertLM(state);
     EXPECT_EQ(bytesOfRecord(state, 5), before);
     EXPECT_EQ(bytesOfRecord(state, 6), neighbour);
+}
+
+// A file read while edit mode is on replaces the set: Undo then restores the record as that file
+// holds it, never the record of the file read before (nor anything, when the new set is shorter).
+TEST(EditMode, UndoAfterAnotherFileIsReadRestoresTheRecordOfThatFile)
+{
+    EditorState state = stateWith(activeRecords(3));
+    state.selLM = 2;
+    editLM(state);
+    chgSide(state, 1 - rec(state, 2).side);
+
+    EditorState other = stateWith({activeRecord(11), activeRecord(12), activeRecord(13)});
+    const Bytes asRead = bytesOfRecord(other, 2);
+    takeLoadedSet(state, std::move(other.lmSet));
+    chgLndmrkName(state, "Ham");
+    revertLM(state);
+    EXPECT_EQ(bytesOfRecord(state, 2), asRead);
+
+    EditorState shorter = stateWith({activeRecord(21)});
+    const Bytes onlyRecord = bytesOfRecord(shorter, 1);
+    takeLoadedSet(state, std::move(shorter.lmSet));
+    revertLM(state);
+    EXPECT_EQ(state.lmSet.recordCount(), 1u);
+    EXPECT_EQ(bytesOfRecord(state, 1), onlyRecord);
+    EXPECT_FALSE(state.modified);
 }
 
 TEST(EditMode, WithoutASelectionFieldChangesReachNoLandmark)
