@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <string>
 
 #include "landmarks/landmark_file.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -150,38 +150,6 @@ BENCHMARK(BM_ReadOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteOurs)->Unit(benchmark::kMillisecond);
 
-// Shows the usual console output and keeps the real time per iteration of every benchmark.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            // With --benchmark_repetitions the median of the repetitions wins over single runs.
-            const std::string &name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration)
-                singles[name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    // Real time per iteration, in the benchmark's time unit (milliseconds for all of them here).
-    double time(const std::string &name) const
-    {
-        if (const auto m = medians.find(name); m != medians.end())
-            return m->second;
-        const auto s = singles.find(name);
-        return s != singles.end() ? s->second : -1;
-    }
-
-private:
-    std::map<std::string, double> medians;
-    std::map<std::string, double> singles;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -189,14 +157,16 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    vandor::bench::TimeCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
     const auto ratio = [&](const char *ours, const char *plain) -> double {
-        const double o = reporter.time(ours);
-        const double p = reporter.time(plain);
-        return o < 0 || p <= 0 ? -1 : o / p;
+        const auto o = collector.times.find(ours);
+        const auto p = collector.times.find(plain);
+        return o == collector.times.end() || p == collector.times.end() || p->second <= 0
+                   ? -1
+                   : o->second / p->second;
     };
     const double read = ratio("BM_ReadOurs", "BM_ReadPlain");
     const double write = ratio("BM_WriteOurs", "BM_WritePlain");

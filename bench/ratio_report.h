@@ -7,22 +7,35 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace vandor::bench {
 
-// Keeps the real time per iteration of every run, by name, and prints the usual console table.
+// Keeps the real time per iteration of every benchmark, by name, and prints the usual console
+// table. With --benchmark_repetitions the median of the repetitions is kept.
 class TimeCollector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[name] = run.GetAdjustedRealTime();
+                medians_.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.count(name)) {
+                times[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+
+private:
+    std::set<std::string> medians_;
 };
 
 // Prints the ratio of run `a` to run `b` for people, and as "GOAL name ratio goal" for
