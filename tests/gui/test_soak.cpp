@@ -1,7 +1,8 @@
 // A long session on the real main window: a seeded random sequence of user actions (list and map
 // clicks, zoom, redraws, edit mode and field edits, add, de-activate, bulk steps, copy and paste,
-// LO view openings, saves, reloads and closing the window), with the window's bookkeeping checked
-// after every action and every saved file read back. Every question and file dialog is answered
+// LO view openings, saves, loads of the five maps, both kinds and two template folders (one of
+// them without some files), and closing the window), with the window's bookkeeping checked after
+// every action and every saved file read back. Every question and file dialog is answered
 // by the test.
 //
 // VANDOR_SOAK_SEED and VANDOR_SOAK_ACTIONS override the seed and the number of actions; with
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -40,7 +42,9 @@
 #include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"
 #include "mainwindow/editor_windows.h"
+#include "mainwindow/start_lists.h"
 #include "platform/codepage.h"
+#include "platform/controls.h"
 #include "platform/map_image_widget.h"
 #include "platform/scripted_prompter.h"
 
@@ -153,6 +157,9 @@ private:
     EditorState &state() { return windows.form->state(); }
 
     void writeWorkspace();
+    void writeSetFile(const fs::path &file, int map, int records);
+    fs::path chosenSetFile();
+    void rememberSaved(const fs::path &file);
     void buildActions();
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     bool chance(int percent) { return pick(100) < percent; }
@@ -176,16 +183,18 @@ private:
 
     QTemporaryDir dir;
     fs::path folder;
-    fs::path setFile; // the landmark file the map load reads
+    fs::path setFile; // the landmark file the set was last read from
     SoakPrompter prompter;
     EditorWindows windows;
     std::mt19937 rng;
-    MapCalibration cal;
-    // The records the map load will find in setFile, as they were last written there.
-    std::vector<RecordBytes> onDisk;
+    CalibrationTable calibration;
+    // The records of every landmark file, as they were last written there.
+    std::map<fs::path, std::vector<RecordBytes>> onDisk;
     QString actionFailure; // what the running action found wrong, empty when nothing
     int saves = 0;
     int reloads = 0;
+    int loadsWithoutFile = 0; // loads of a map whose landmark file the template folder lacks
+    std::map<fs::path, int> loadsOf; // successful loads by file
     int refusedSaves = 0; // saves refused for their comment
 
     struct Action {
@@ -207,24 +216,45 @@ void SoakTest::initTestCase()
     setFile = folder / "LMdefault" / "lndmrks0.mlf";
 }
 
-// A Marne picture and a set of 60 landmarks spread over the map, some de-activated, some
-// with names of the full 40 bytes, written from the seed.
+// The pictures of the five maps and, written from the seed, the landmark and brigade files of
+// every map in LMdefault (60 landmarks on the Marne, an empty brigade file for the Island) and of
+// three in a second template folder, Campaign2, whose other files are missing.
 void SoakTest::writeWorkspace()
 {
-    QImage img(800, 600, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, qRgb((x * 7) % 200 + 20, (y * 5) % 200 + 30, (x + y) % 180 + 40));
-    QVERIFY(img.save(QString::fromStdString((folder / "Marne.bmp").string()), "BMP"));
+    for (std::size_t map = 0; map < kMapPictures.size(); ++map) {
+        QImage img(800, 600, QImage::Format_RGB32);
+        const int k = static_cast<int>(map) * 40;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb((x * 7 + k) % 200 + 20, (y * 5) % 200 + 30, (x + y + k) % 180 + 40));
+        QVERIFY(img.save(QString::fromStdString((folder / kMapPictures[map]).string()), "BMP"));
+    }
 
-    CalibrationTable table;
-    table.calibrateMaps(2);
-    cal = table.map(0);
+    calibration.calibrateMaps(2);
+    onDisk.clear();
+    for (int map = 0; map < 5; ++map) {
+        const std::string digit = std::to_string(map);
+        writeSetFile(folder / "LMdefault" / ("lndmrks" + digit + ".mlf"), map, map == 0 ? 60 : 5 + pick(40));
+        writeSetFile(folder / "LMdefault" / ("brigade" + digit + ".mbf"), map, map == 4 ? 0 : 5 + pick(30));
+    }
+    writeSetFile(folder / "Campaign2" / "lndmrks0.mlf", 0, 5 + pick(40));
+    writeSetFile(folder / "Campaign2" / "lndmrks1.mlf", 1, 5 + pick(40));
+    writeSetFile(folder / "Campaign2" / "brigade1.mbf", 1, 5 + pick(30));
+    for (const char *lo : {"LO020A1F.DAT", "lo020701.dat", "lo020301.dat", "lo000001.dat"})
+        std::ofstream(folder / "LMdefault" / lo) << "";
+}
+
+// A set of `records` landmarks spread over the map, some de-activated, some with names of the
+// full 40 bytes.
+void SoakTest::writeSetFile(const fs::path &file, int map, int records)
+{
+    const MapCalibration &cal = calibration.map(map);
     std::vector<std::uint8_t> bytes(100, 0);
     bytes[22] = 63;
     std::uniform_real_distribution<double> unit(0.02, 0.98);
-    onDisk.clear();
-    for (int n = 1; n <= 60; ++n) {
+    std::vector<RecordBytes> &held = onDisk[file];
+    held.clear();
+    for (int n = 1; n <= records; ++n) {
         lmRec r;
         r.id = static_cast<std::uint16_t>(n);
         r.ncord = static_cast<float>(cal.bottomLat + (cal.topLat - cal.bottomLat) * unit(rng));
@@ -243,13 +273,36 @@ void SoakTest::writeWorkspace()
         std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 40), r.name.begin());
         const RecordBytes b = bytesOf(r);
         bytes.insert(bytes.end(), b.begin(), b.end());
-        onDisk.push_back(b);
+        held.push_back(b);
     }
-    fs::create_directories(setFile.parent_path());
-    std::ofstream(setFile, std::ios::binary)
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    for (const char *lo : {"LO020A1F.DAT", "lo020701.dat", "lo020301.dat", "lo000001.dat"})
-        std::ofstream(folder / "LMdefault" / lo) << "";
+}
+
+// The file "Load this map" reads with the template, map and kind now chosen.
+fs::path SoakTest::chosenSetFile()
+{
+    const auto *templates = find<QComboBox>("LMtemplate");
+    const int map = comboItemIndex(find<QComboBox>("mapchoice"));
+    const int kind = comboItemIndex(find<QComboBox>("mlfORmbf"));
+    const int entry = comboItemIndex(templates);
+    if (map < 0 || kind < 0 || entry < 0)
+        return {}; // the load is refused or reads a file the test did not write
+    const bool brigades = kind == 1;
+    return folder / templates->itemText(entry).toStdString() /
+           ((brigades ? "brigade" : "lndmrks") + std::to_string(map) + (brigades ? ".mbf" : ".mlf"));
+}
+
+// What a successful save wrote to `file`: the active records, zeros for the others.
+void SoakTest::rememberSaved(const fs::path &file)
+{
+    std::vector<RecordBytes> &held = onDisk[file];
+    held.clear();
+    for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n) {
+        const lmRec &r = state().lmSet.recs[n];
+        held.push_back(r.isActive() ? bytesOf(r) : RecordBytes{});
+    }
 }
 
 QString SoakTest::randomNumberText()
@@ -306,6 +359,8 @@ void SoakTest::clickMap(Qt::MouseButton button, bool onLandmark, bool doubleClic
     const EditorState &s = state();
     QPoint p(pick(std::max(1, s.viewWidth)), pick(std::max(1, s.viewHeight)));
     if (onLandmark && s.lmSet.recordCount() > 0) {
+        // The symbols are drawn for the map chosen, also before "Load this map".
+        const MapCalibration &cal = s.calibration.map(std::max(0, comboItemIndex(find<QComboBox>("mapchoice"))));
         const lmRec &r =
             s.lmSet.recs[static_cast<std::size_t>(1 + pick(static_cast<int>(s.lmSet.recordCount())))];
         p = QPoint(viewX(std::fabs(r.ecord), std::fabs(r.ncord), cal, s.viewWidth) + pick(9) - 4,
@@ -417,13 +472,8 @@ void SoakTest::save()
     actionFailure = checkSavedFile(expected);
     if (actionFailure.isEmpty() && state().modified)
         actionFailure = QStringLiteral("the set still counts as changed after its save");
-    if (actionFailure.isEmpty() && expected == setFile) {
-        onDisk.clear();
-        for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n) {
-            const lmRec &r = state().lmSet.recs[n];
-            onDisk.push_back(r.isActive() ? bytesOf(r) : RecordBytes{});
-        }
-    }
+    if (actionFailure.isEmpty())
+        rememberSaved(expected);
 }
 
 // Closing the main window: with unsaved changes it asks Save / Discard / Cancel and closes only
@@ -458,11 +508,7 @@ void SoakTest::closeWindow()
         actionFailure = checkSavedFile(setFile);
         if (!actionFailure.isEmpty())
             return;
-        onDisk.clear();
-        for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n) {
-            const lmRec &r = state().lmSet.recs[n];
-            onDisk.push_back(r.isActive() ? bytesOf(r) : RecordBytes{});
-        }
+        rememberSaved(setFile);
     }
     if (closed) {
         windows.form->show();
@@ -471,24 +517,40 @@ void SoakTest::closeWindow()
     }
 }
 
-// The map load again: the set comes back as it was last written to the file it reads.
+// "Load this map" with the template, map and kind chosen: the set comes back as it was last
+// written to the file it reads. A template folder without that file keeps the set as it was,
+// changes and all.
 void SoakTest::reload()
 {
+    const fs::path file = chosenSetFile();
+    const auto written = onDisk.find(file);
+    const std::vector<lmRec> before = state().lmSet.recs;
+    const bool modifiedBefore = state().modified;
     click("loadpic");
     ++reloads;
+    if (written == onDisk.end() || !fs::exists(file)) {
+        ++loadsWithoutFile;
+        if (state().lmSet.recs != before || state().modified != modifiedBefore)
+            actionFailure = QStringLiteral("a map without its landmark file changed the set");
+        return;
+    }
+    setFile = file;
+    ++loadsOf[file];
+    const std::vector<RecordBytes> &expected = written->second;
     std::vector<RecordBytes> held;
     for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n)
         held.push_back(bytesOf(state().lmSet.recs[n]));
-    if (held != onDisk)
-        actionFailure = QStringLiteral("the reload holds %1 records, not the %2 last written")
+    if (held != expected)
+        actionFailure = QStringLiteral("the load of %1 holds %2 records, not the %3 last written")
+                            .arg(QString::fromStdString(file.string()))
                             .arg(held.size())
-                            .arg(onDisk.size());
+                            .arg(expected.size());
     else if (state().modified)
         actionFailure = QStringLiteral("the set counts as changed right after its load");
-    else if (state().lmSet.count() != onDisk.size())
-        actionFailure = QStringLiteral("the reload counts %1 records, the file holds %2")
+    else if (state().lmSet.count() != expected.size())
+        actionFailure = QStringLiteral("the load counts %1 records, the file holds %2")
                             .arg(state().lmSet.count())
-                            .arg(onDisk.size());
+                            .arg(expected.size());
 }
 
 QString SoakTest::checkSavedFile(const fs::path &file)
@@ -554,7 +616,11 @@ void SoakTest::buildActions()
         {"Focus selected", 1, [this] { menuItem("Showselected1")->trigger(); }},
         {"Select last Search", 1, [this] { menuItem("SelectlastSearch1")->trigger(); }},
         {"save", 3, [this] { save(); }},
-        {"reload", 1, [this] { reload(); }},
+        {"reload", 2, [this] { reload(); }},
+        {"choose a map", 1, [this] { comboStep("mapchoice"); }},
+        {"choose landmarks or brigades", 1, [this] { comboStep("mlfORmbf"); }},
+        {"choose a template folder", 1, [this] { comboStep("LMtemplate"); }},
+        {"choose gs", 1, [this] { comboStep("gs"); }},
         {"close the window", 1, [this] { closeWindow(); }},
         {"View Lo file", 2, [this] { click("showloview"); }},
         {"close LO view", 1, [this] { windows.loview->close(); }},
@@ -684,10 +750,10 @@ void SoakTest::longSession()
                        .arg(runs[k])
                        .arg(changed[k])
                        .arg(spent[k] / 1000000);
-    qInfo("soak: %ld actions in %lld ms, %d saves read back, %d refused for the comment, %d reloads, %d "
-          "questions, %d file dialogs",
-          count, static_cast<long long>(timer.elapsed()), saves, refusedSaves, reloads, prompter.questions,
-          prompter.fileDialogs);
+    qInfo("soak: %ld actions in %lld ms, %d saves read back, %d refused for the comment, %d loads (%d "
+          "files, %d loads without the file), %d questions, %d file dialogs",
+          count, static_cast<long long>(timer.elapsed()), saves, refusedSaves, reloads,
+          static_cast<int>(loadsOf.size()), loadsWithoutFile, prompter.questions, prompter.fileDialogs);
     qInfo("soak: %s", qPrintable(summary));
 }
 
