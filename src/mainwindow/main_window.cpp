@@ -191,6 +191,10 @@ void TForm1::getapic()
 
     const LandmarkKind kind = isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades;
     if (const auto file = findLandmarkFile(programFolder_, templateEntry(), kind, map)) {
+        // The file read replaces the set: changes not saved yet are offered for saving first, and
+        // Cancel leaves everything as it was.
+        if (!offerToSaveChanges())
+            return;
         Result<LoadedLandmarks> loaded = loadLandmarkFile(*file);
         if (!loaded) {
             prompter_.message(QString::fromStdString(loaded.error().message()));

@@ -117,6 +117,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Unsaved changes are offered for saving (Save / Discard / Cancel) before something replaces
+    // or drops them. True when the caller may go on: nothing was unsaved, the changes were saved,
+    // or the user gave them up; false after Cancel or a save that was cancelled or failed.
+    bool offerToSaveChanges();
     void buildControls();
     void connectHandlers();
     void connectSelectionHandlers();

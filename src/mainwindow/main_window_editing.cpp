@@ -215,24 +215,28 @@ void TForm1::pstObj()
         state_, [this](const std::string &question) { return prompter_.askYesNo(shown(question)); }));
 }
 
+bool TForm1::offerToSaveChanges()
+{
+    if (!state_.modified)
+        return true;
+    switch (prompter_.askSaveChanges(
+        QStringLiteral("The landmarks have changed since they were loaded or saved. Save them first?"))) {
+    case Prompter::SaveChoice::Save:
+        savelndmrks();
+        return !state_.modified; // a cancelled or failed save keeps the work open
+    case Prompter::SaveChoice::Discard:
+        return true;
+    case Prompter::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (state_.modified) {
-        switch (prompter_.askSaveChanges(
-            QStringLiteral("The landmarks have changed since they were loaded or saved. Save them first?"))) {
-        case Prompter::SaveChoice::Save:
-            savelndmrks();
-            if (state_.modified) { // cancelled or failed: the work stays open
-                event->ignore();
-                return;
-            }
-            break;
-        case Prompter::SaveChoice::Discard:
-            break;
-        case Prompter::SaveChoice::Cancel:
-            event->ignore();
-            return;
-        }
+    if (!offerToSaveChanges()) {
+        event->ignore();
+        return;
     }
     QMainWindow::closeEvent(event);
 }

@@ -1,8 +1,11 @@
 // The editing controls of the main window driven through the real widgets: edit mode and undo, the
 // boxes taken on leaving them, the details display filling the panel without changing a record,
-// paste with its question, and the prompt for unsaved changes when the window closes.
+// paste with its question, and the prompt for unsaved changes when the window closes or a map
+// load would replace them.
 
 #include <QCheckBox>
+
+#include "landmarks/landmark_file.h"
 
 #include "test_selection_fixture.h"
 
@@ -31,6 +34,7 @@ private slots:
     void pasteAsksFirst();
     void closePromptOnlyAfterChanges();
     void closePromptSaveOrCancel();
+    void loadPromptAfterChanges();
 
 private:
     void active() { QVERIFY(QTest::qWaitForWindowActive(windows.form.get())); }
@@ -164,17 +168,64 @@ void EditingTest::closePromptOnlyAfterChanges()
     QVERIFY(windows.form->close());
     QCOMPARE(prompter.shown().back().kind, ScriptedPrompter::Kind::SaveQuestion);
     state().modified = false;
+}
 
-    // Loading again replaces the changed set: nothing left to lose.
-    createWindows();
+// "Load this map" replaces the set: changes not saved yet are offered for saving first, as on
+// closing. Cancel, or a save whose dialog is cancelled, reads nothing and keeps the changes.
+void EditingTest::loadPromptAfterChanges()
+{
     QVERIFY(showAndLoad());
+    const auto asRead = recordBytes();
+    auto *load = find<QPushButton>("loadpic");
+    QTest::mouseClick(load, Qt::LeftButton); // no changes: read again without a question
+    QCOMPARE(prompter.shown().size(), std::size_t(0));
+
     find<QCheckBox>("updown")->click();
     QTest::mouseClick(button("Lkey"), Qt::LeftButton);
+    const auto changed = recordBytes();
+    QVERIFY(changed != asRead);
+
+    prompter.queueSaveChoice(Prompter::SaveChoice::Cancel);
+    QTest::mouseClick(load, Qt::LeftButton);
+    QVERIFY(recordBytes() == changed);
     QVERIFY(state().modified);
-    QTest::mouseClick(find<QPushButton>("loadpic"), Qt::LeftButton);
+
+    prompter.queueSaveChoice(Prompter::SaveChoice::Save);
+    prompter.queueFile(std::nullopt);
+    QTest::mouseClick(load, Qt::LeftButton);
+    QCOMPARE(prompter.messages().last(), QString(" Landmarks file not saved...."));
+    QVERIFY(recordBytes() == changed);
+    QVERIFY(state().modified);
+
+    prompter.queueSaveChoice(Prompter::SaveChoice::Discard);
+    QTest::mouseClick(load, Qt::LeftButton);
+    QVERIFY(recordBytes() == asRead);
     QVERIFY(!state().modified);
-    QVERIFY(windows.form->close());
-    QCOMPARE(prompter.shown().size(), std::size_t(0));
+
+    // Save: the changes reach the chosen file, then the map's own file is read.
+    QTest::mouseClick(button("Lkey"), Qt::LeftButton);
+    const auto changedAgain = recordBytes();
+    QVERIFY(changedAgain != asRead);
+    const fs::path target = folder / "before-load.mlf";
+    prompter.queueSaveChoice(Prompter::SaveChoice::Save);
+    prompter.queueFile(QString::fromStdString(target.string()));
+    QTest::mouseClick(load, Qt::LeftButton);
+    vandor::Result<vandor::LoadedLandmarks> saved = vandor::loadLandmarkFile(target);
+    QVERIFY(saved.ok());
+    QCOMPARE(saved->set.recs.size(), changedAgain.size());
+    for (std::size_t n = 1; n < changedAgain.size(); ++n) {
+        const std::array<std::uint8_t, lmRec::kSize> none{};
+        std::array<std::uint8_t, lmRec::kSize> b{};
+        saved->set.recs[n].encode(b.data());
+        QVERIFY(b == changedAgain[n] || b == none); // inactive records are saved as zeros
+    }
+    QVERIFY(recordBytes() == asRead);
+    QVERIFY(!state().modified);
+
+    int questions = 0;
+    for (const auto &shown : prompter.shown())
+        questions += shown.kind == ScriptedPrompter::Kind::SaveQuestion;
+    QCOMPARE(questions, 4);
 }
 
 void EditingTest::closePromptSaveOrCancel()

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <iterator>
 #include <map>
 #include <random>
@@ -159,7 +160,8 @@ private:
     void writeWorkspace();
     void writeSetFile(const fs::path &file, int map, int records);
     fs::path chosenSetFile();
-    void rememberSaved(const fs::path &file);
+    void rememberSaved(const fs::path &file, const lmT &set);
+    std::pair<Prompter::SaveChoice, bool> answerSaveQuestion();
     void buildActions();
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     bool chance(int percent) { return pick(100) < percent; }
@@ -179,7 +181,8 @@ private:
 
     // Checks; an empty text is a pass.
     QString checkWindow();
-    QString checkSavedFile(const fs::path &file);
+    QString checkSavedFile(const fs::path &file, const lmT &set, const std::string &comment);
+    std::string typedComment() { return toCp1252(find<QLineEdit>("comment")->text()).value_or("?"); }
 
     QTemporaryDir dir;
     fs::path folder;
@@ -194,6 +197,7 @@ private:
     int saves = 0;
     int reloads = 0;
     int loadsWithoutFile = 0; // loads of a map whose landmark file the template folder lacks
+    int loadsCancelled = 0;   // loads given up at the question about unsaved changes
     std::map<fs::path, int> loadsOf; // successful loads by file
     int refusedSaves = 0; // saves refused for their comment
 
@@ -294,13 +298,13 @@ fs::path SoakTest::chosenSetFile()
            ((brigades ? "brigade" : "lndmrks") + std::to_string(map) + (brigades ? ".mbf" : ".mlf"));
 }
 
-// What a successful save wrote to `file`: the active records, zeros for the others.
-void SoakTest::rememberSaved(const fs::path &file)
+// What a successful save of `set` wrote to `file`: the active records, zeros for the others.
+void SoakTest::rememberSaved(const fs::path &file, const lmT &set)
 {
     std::vector<RecordBytes> &held = onDisk[file];
     held.clear();
-    for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n) {
-        const lmRec &r = state().lmSet.recs[n];
+    for (std::size_t n = 1; n < set.recs.size(); ++n) {
+        const lmRec &r = set.recs[n];
         held.push_back(r.isActive() ? bytesOf(r) : RecordBytes{});
     }
 }
@@ -469,11 +473,26 @@ void SoakTest::save()
         return;
     }
     ++saves;
-    actionFailure = checkSavedFile(expected);
+    actionFailure = checkSavedFile(expected, state().lmSet, typedComment());
     if (actionFailure.isEmpty() && state().modified)
         actionFailure = QStringLiteral("the set still counts as changed after its save");
     if (actionFailure.isEmpty())
-        rememberSaved(expected);
+        rememberSaved(expected, state().lmSet);
+}
+
+// The answer the question about unsaved changes will get, if it is asked: Save, Discard or
+// Cancel, and for Save the file dialog answered with the file last read, or cancelled. True in
+// second place when a Save would not happen: the dialog is cancelled, or the comment cannot be
+// held by the file.
+std::pair<Prompter::SaveChoice, bool> SoakTest::answerSaveQuestion()
+{
+    using Choice = Prompter::SaveChoice;
+    const Choice choice = std::array{Choice::Save, Choice::Discard, Choice::Cancel}[pick(3)];
+    prompter.nextSaveChoice = choice;
+    const bool saveCancelled = chance(25) || !toCp1252(find<QLineEdit>("comment")->text());
+    prompter.nextFile =
+        saveCancelled ? std::nullopt : std::optional(QString::fromStdString(setFile.string()));
+    return {choice, saveCancelled};
 }
 
 // Closing the main window: with unsaved changes it asks Save / Discard / Cancel and closes only
@@ -484,12 +503,7 @@ void SoakTest::closeWindow()
     using Choice = Prompter::SaveChoice;
     const bool modified = state().modified;
     const int questionsBefore = prompter.questions;
-    const Choice choice = std::array{Choice::Save, Choice::Discard, Choice::Cancel}[pick(3)];
-    prompter.nextSaveChoice = choice;
-    // A cancelled dialog, or a comment the file cannot hold, keeps the changes unsaved.
-    const bool saveCancelled = chance(25) || !toCp1252(find<QLineEdit>("comment")->text());
-    prompter.nextFile =
-        saveCancelled ? std::nullopt : std::optional(QString::fromStdString(setFile.string()));
+    const auto [choice, saveCancelled] = answerSaveQuestion();
     const bool closed = windows.form->close();
     const bool asked = prompter.questions != questionsBefore;
     if (asked != modified) {
@@ -505,10 +519,10 @@ void SoakTest::closeWindow()
     }
     if (modified && choice == Choice::Save && !saveCancelled) {
         ++saves;
-        actionFailure = checkSavedFile(setFile);
+        actionFailure = checkSavedFile(setFile, state().lmSet, typedComment());
         if (!actionFailure.isEmpty())
             return;
-        rememberSaved(setFile);
+        rememberSaved(setFile, state().lmSet);
     }
     if (closed) {
         windows.form->show();
@@ -518,25 +532,50 @@ void SoakTest::closeWindow()
 }
 
 // "Load this map" with the template, map and kind chosen: the set comes back as it was last
-// written to the file it reads. A template folder without that file keeps the set as it was,
-// changes and all.
+// written to the file it reads. Changes not saved yet are offered for saving first (Save /
+// Discard / Cancel); Cancel, or a save that does not happen, keeps the set as it was, changes and
+// all, and so does a template folder without that file.
 void SoakTest::reload()
 {
+    using Choice = Prompter::SaveChoice;
     const fs::path file = chosenSetFile();
-    const auto written = onDisk.find(file);
-    const std::vector<lmRec> before = state().lmSet.recs;
+    const bool fileThere = onDisk.count(file) && fs::exists(file);
+    const lmT before = state().lmSet;
+    const std::string commentBefore = typedComment();
     const bool modifiedBefore = state().modified;
+    const int questionsBefore = prompter.questions;
+    const auto [choice, saveCancelled] = answerSaveQuestion();
     click("loadpic");
     ++reloads;
-    if (written == onDisk.end() || !fs::exists(file)) {
-        ++loadsWithoutFile;
-        if (state().lmSet.recs != before || state().modified != modifiedBefore)
-            actionFailure = QStringLiteral("a map without its landmark file changed the set");
+
+    const bool asked = prompter.questions != questionsBefore;
+    if (asked != (fileThere && modifiedBefore)) {
+        actionFailure = asked ? QStringLiteral("the load asked to save without changes or without a file")
+                              : QStringLiteral("the load replaced unsaved changes without asking");
+        return;
+    }
+    const bool saved = asked && choice == Choice::Save && !saveCancelled;
+    if (saved) {
+        ++saves;
+        // The set and the comment as they were before the load.
+        actionFailure = checkSavedFile(setFile, before, commentBefore);
+        if (!actionFailure.isEmpty())
+            return;
+        rememberSaved(setFile, before);
+    }
+    const bool keeps = !fileThere || (asked && (choice == Choice::Cancel || (choice == Choice::Save && !saved)));
+    if (keeps) {
+        if (fileThere)
+            ++loadsCancelled;
+        else
+            ++loadsWithoutFile;
+        if (state().lmSet != before || state().modified != modifiedBefore)
+            actionFailure = QStringLiteral("a load that did not happen changed the set");
         return;
     }
     setFile = file;
     ++loadsOf[file];
-    const std::vector<RecordBytes> &expected = written->second;
+    const std::vector<RecordBytes> &expected = onDisk[file];
     std::vector<RecordBytes> held;
     for (std::size_t n = 1; n < state().lmSet.recs.size(); ++n)
         held.push_back(bytesOf(state().lmSet.recs[n]));
@@ -553,9 +592,9 @@ void SoakTest::reload()
                             .arg(expected.size());
 }
 
-QString SoakTest::checkSavedFile(const fs::path &file)
+// The file a save of `set` with `comment` wrote: its size, its comment, and every record read back.
+QString SoakTest::checkSavedFile(const fs::path &file, const lmT &set, const std::string &comment)
 {
-    const lmT &set = state().lmSet;
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec)
@@ -567,7 +606,6 @@ QString SoakTest::checkSavedFile(const fs::path &file)
     if (!loaded)
         return QStringLiteral("the saved file does not read back: %1")
             .arg(QString::fromStdString(loaded.error().message()));
-    const std::string comment = toCp1252(find<QLineEdit>("comment")->text()).value_or("?");
     if (loaded->comment != comment.substr(0, kCommentSize))
         return QStringLiteral("the comment reads back as \"%1\"")
             .arg(QString::fromStdString(loaded->comment));
@@ -751,9 +789,10 @@ void SoakTest::longSession()
                        .arg(changed[k])
                        .arg(spent[k] / 1000000);
     qInfo("soak: %ld actions in %lld ms, %d saves read back, %d refused for the comment, %d loads (%d "
-          "files, %d loads without the file), %d questions, %d file dialogs",
+          "files, %d without the file, %d given up for unsaved changes), %d questions, %d file dialogs",
           count, static_cast<long long>(timer.elapsed()), saves, refusedSaves, reloads,
-          static_cast<int>(loadsOf.size()), loadsWithoutFile, prompter.questions, prompter.fileDialogs);
+          static_cast<int>(loadsOf.size()), loadsWithoutFile, loadsCancelled, prompter.questions,
+          prompter.fileDialogs);
     qInfo("soak: %s", qPrintable(summary));
 }
 
