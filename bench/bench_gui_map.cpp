@@ -86,23 +86,33 @@ void BM_MemcpyBitmap(benchmark::State &state)
     }
 }
 
+// The map picture, `count` landmarks and the settings of a full redraw of Marne.
+struct RedrawScene {
+    MapPictures pictures;
+    lmT set;
+    LandmarkSymbols symbols = makeLandmarkSymbols();
+    CalibrationTable table;
+    DrawSettings settings;
+
+    RedrawScene(benchmark::State &state, int count) : set(landmarkSet(count))
+    {
+        if (!pictures.load(mapFile()))
+            state.SkipWithError("map picture did not load");
+        table.calibrateMaps(2);
+        settings.selLM = 7;
+        settings.map = &table.map(0);
+        settings.viewWidth = kW;
+        settings.viewHeight = kH;
+    }
+    void draw(LandmarkPainter &painter) { painter.draw(pictures.working(), &pictures.clean(), set, settings, -1); }
+};
+
 void BM_FullRedraw(benchmark::State &state)
 {
-    MapPictures pictures;
-    if (!pictures.load(mapFile()))
-        state.SkipWithError("map picture did not load");
-    const lmT set = landmarkSet(static_cast<int>(state.range(0)));
-    const LandmarkSymbols symbols = makeLandmarkSymbols();
-    CalibrationTable table;
-    table.calibrateMaps(2);
-    DrawSettings settings;
-    settings.selLM = 7;
-    settings.map = &table.map(0);
-    settings.viewWidth = kW;
-    settings.viewHeight = kH;
-    LandmarkPainter painter(symbols);
+    RedrawScene scene(state, static_cast<int>(state.range(0)));
+    LandmarkPainter painter(scene.symbols);
     for (auto _ : state) {
-        painter.draw(pictures.working(), &pictures.clean(), set, settings, -1);
+        scene.draw(painter);
         benchmark::ClobberMemory();
     }
 }
@@ -110,21 +120,10 @@ void BM_FullRedraw(benchmark::State &state)
 // The first redraw after a load or a map change: every position computed afresh.
 void BM_FullRedrawCold(benchmark::State &state)
 {
-    MapPictures pictures;
-    if (!pictures.load(mapFile()))
-        state.SkipWithError("map picture did not load");
-    const lmT set = landmarkSet(static_cast<int>(state.range(0)));
-    const LandmarkSymbols symbols = makeLandmarkSymbols();
-    CalibrationTable table;
-    table.calibrateMaps(2);
-    DrawSettings settings;
-    settings.selLM = 7;
-    settings.map = &table.map(0);
-    settings.viewWidth = kW;
-    settings.viewHeight = kH;
+    RedrawScene scene(state, static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        LandmarkPainter painter(symbols);
-        painter.draw(pictures.working(), &pictures.clean(), set, settings, -1);
+        LandmarkPainter painter(scene.symbols);
+        scene.draw(painter);
         benchmark::ClobberMemory();
     }
 }
