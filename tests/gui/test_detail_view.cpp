@@ -11,6 +11,7 @@
 #include "loview/lo_view.h"
 #include "platform/map_image_widget.h"
 #include "test_lo_view_fixture.h"
+#include "test_widget_text.h"
 
 using namespace vandor;
 using namespace lotest;
@@ -149,14 +150,7 @@ void DetailViewTest::windowControls()
     if (!size.isEmpty())
         QCOMPARE(w->size(), size);
     QCOMPARE(w->isVisibleTo(&viewer()), visible);
-    QString shown;
-    if (auto *l = qobject_cast<QLabel *>(w))
-        shown = l->text();
-    else if (auto *b = qobject_cast<QAbstractButton *>(w))
-        shown = b->text();
-    else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
-        shown = m->toPlainText();
-    QCOMPARE(shown, text);
+    QCOMPARE(shownText(w), text);
 
     auto *src = find<QSlider>("src");
     QCOMPARE(src->minimum(), 0);

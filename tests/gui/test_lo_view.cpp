@@ -15,6 +15,7 @@
 #include "platform/map_image_widget.h"
 #include "platform/updown.h"
 #include "test_lo_view_fixture.h"
+#include "test_widget_text.h"
 
 using namespace vandor;
 using namespace lotest;
@@ -140,16 +141,7 @@ void LoViewTest::windowControls()
     QCOMPARE(w->pos(), place);
     if (!size.isEmpty())
         QCOMPARE(w->size(), size);
-    QString shown;
-    if (auto *l = qobject_cast<QLabel *>(w))
-        shown = l->text();
-    else if (auto *b = qobject_cast<QAbstractButton *>(w))
-        shown = b->text();
-    else if (auto *c = qobject_cast<QComboBox *>(w))
-        shown = c->currentText();
-    else if (auto *e = qobject_cast<QLineEdit *>(w))
-        shown = e->text();
-    QCOMPARE(shown, text);
+    QCOMPARE(shownText(w), text);
 
     // The settings that matter to the handlers.
     for (const char *updown : {"mvUpDn", "mvLtRt"}) {

@@ -27,6 +27,7 @@
 #include "platform/map_image_widget.h"
 #include "platform/scripted_prompter.h"
 #include "platform/updown.h"
+#include "test_widget_text.h"
 
 using namespace vandor;
 namespace fs = std::filesystem;
@@ -269,18 +270,7 @@ void MainWindowTest::startUpControls()
     QCOMPARE(w->geometry(), geometry);
     QCOMPARE(w->isVisibleTo(windows.form.get()), visible);
     QCOMPARE(w->isEnabled(), enabled);
-    QString shown;
-    if (auto *l = qobject_cast<QLabel *>(w))
-        shown = l->text();
-    else if (auto *b = qobject_cast<QAbstractButton *>(w))
-        shown = b->text();
-    else if (auto *c = qobject_cast<QComboBox *>(w))
-        shown = c->currentText();
-    else if (auto *e = qobject_cast<QLineEdit *>(w))
-        shown = e->text();
-    else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
-        shown = m->toPlainText();
-    QCOMPARE(shown, text);
+    QCOMPARE(shownText(w), text);
 }
 
 void MainWindowTest::startUpLists()
