@@ -8,6 +8,7 @@
 
 #include "editor/edit_outcome.h"
 #include "editor/map_click.h"
+#include "editor/pointer_readout.h"
 #include "landmarks/landmark_record.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/landmark_symbols.h"
@@ -92,6 +93,8 @@ public:
     void showScrollState();
     void do2x();
     void doHalfX();
+    // A zoom step: refused with its message, or the new zoom level and view size taken.
+    bool takeZoomStep(const ZoomStep &step);
     void doxy();
     // Editing (main_window_editing.cpp): each runs the plain operation and carries out its outcome.
     void editLM();

@@ -50,15 +50,21 @@ void TForm1::showScrollState()
         verticalScrollText(ScrollBox1->verticalScrollBar()->value(), state_.selectedBitmapY)));
 }
 
-void TForm1::do2x()
+bool TForm1::takeZoomStep(const ZoomStep &step)
 {
-    const ZoomStep step = zoomIn(state_.zoomLevel, state_.viewWidth, state_.viewHeight);
     if (step.refused) {
         prompter_.message(QString::fromStdString(step.message));
-        return;
+        return false;
     }
     state_.zoomLevel = step.zoomLevel;
     setViewSize(step.viewW, step.viewH);
+    return true;
+}
+
+void TForm1::do2x()
+{
+    if (!takeZoomStep(zoomIn(state_.zoomLevel, state_.viewWidth, state_.viewHeight)))
+        return;
     showViewSize();
     showScrollState();
     dispLM();
@@ -66,13 +72,9 @@ void TForm1::do2x()
 
 void TForm1::doHalfX()
 {
-    const ZoomStep step = zoomOut(state_.zoomLevel, state_.viewWidth, state_.viewHeight);
-    if (step.refused) {
-        prompter_.message(QString::fromStdString(step.message));
+    if (!takeZoomStep(zoomOut(state_.zoomLevel, state_.viewWidth, state_.viewHeight)))
         return;
-    }
-    state_.zoomLevel = step.zoomLevel;
-    setViewSize(step.viewW, step.viewH);
+    // Zooming out writes its own, shorter size read-out.
     Label2->setText(QString::fromStdString(viewPixelsText(state_.viewWidth, state_.viewHeight)));
     Label3->setText(QString::fromStdString(zoomText(state_.zoomLevel)));
     showScrollState();
