@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vandor {
 namespace {
@@ -60,6 +61,71 @@ std::int32_t shiftFromCos(long double cosLat, const MapCalibration &cal, long do
     return low32(nearest((r * 1000.0L) * (-1.0L) + 1000.0L));
 }
 
+// The checked form of low32(add64(nearest(v), shift)): the same value when it fits 32 bits,
+// none when it does not. A NaN real part counts as 0 as in nearest.
+std::optional<std::int32_t> fitting(long double v, std::int32_t shift)
+{
+    if (std::isnan(v))
+        v = 0;
+    // Beyond 2^40 no shift of a few pixels brings the sum back into 32 bits (this also refuses
+    // the infinities); below it llrintl and the sum are exact.
+    constexpr long double kFar = 1099511627776.0L; // 2^40
+    if (!(std::fabs(v) < kFar))
+        return std::nullopt;
+    const std::int64_t sum = llrintl(v) + static_cast<std::int64_t>(shift);
+    if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(sum);
+}
+
+// A column before its step to an integer: the real part and the meridian shift.
+struct ColumnParts {
+    long double real;
+    std::int32_t shift;
+};
+
+ColumnParts viewColumn(long double lon, long double lat, const MapCalibration &cal, int viewW,
+                       long double *lastParallelRatio)
+{
+    const long double step = cal.lonSpan / static_cast<long double>(viewW);
+    const long double q = (lon - cal.leftLon) / step;
+    const long double cosLat = cosl(radians(lat));
+    const long double r = cosLat / cosBaseLat(cal);
+    return {r * q, shiftFromCos(cosLat, cal, lastParallelRatio)};
+}
+
+ColumnParts bitmapColumn(long double lon, long double lat, const MapCalibration &cal, int viewW, int bitmapW,
+                         long double *lastParallelRatio)
+{
+    const long double step = cal.lonSpan / static_cast<long double>(viewW);
+    // Scaled to the bitmap first, then the ratio applied in two steps; this order is kept so the
+    // symbols land on exactly the pixels they always did.
+    long double v =
+        (static_cast<long double>(bitmapW) / static_cast<long double>(viewW)) * ((lon - cal.leftLon) / step);
+    const long double cosLat = cosl(radians(lat));
+    v = v * cosLat;
+    v = v / cosBaseLat(cal);
+    return {v, shiftFromCos(cosLat, cal, lastParallelRatio)};
+}
+
+long double viewRow(long double lat, const MapCalibration &cal, int viewH)
+{
+    const long double step = cal.latSpan / static_cast<long double>(viewH);
+    return (cal.topLat - lat) / step;
+}
+
+long double bitmapRow(long double lat, const MapCalibration &cal, int viewH, int bitmapH)
+{
+    const long double step = cal.latSpan / static_cast<long double>(viewH);
+    return (static_cast<long double>(bitmapH) / static_cast<long double>(viewH)) *
+           ((cal.topLat - lat) / step);
+}
+
+std::int32_t plain(const ColumnParts &c)
+{
+    return low32(add64(nearest(c.real), c.shift));
+}
+
 } // namespace
 
 long double parallelRatio(long double lat, const MapCalibration &cal)
@@ -75,38 +141,89 @@ std::int32_t meridianShift(long double lat, const MapCalibration &cal, long doub
 std::int32_t viewX(long double lon, long double lat, const MapCalibration &cal, int viewW,
                    long double *lastParallelRatio)
 {
-    const long double step = cal.lonSpan / static_cast<long double>(viewW);
-    const long double q = (lon - cal.leftLon) / step;
-    const long double cosLat = cosl(radians(lat));
-    const long double r = cosLat / cosBaseLat(cal);
-    return low32(add64(nearest(r * q), shiftFromCos(cosLat, cal, lastParallelRatio)));
+    return plain(viewColumn(lon, lat, cal, viewW, lastParallelRatio));
 }
 
 std::int32_t viewY(long double lat, const MapCalibration &cal, int viewH)
 {
-    const long double step = cal.latSpan / static_cast<long double>(viewH);
-    return low32(nearest((cal.topLat - lat) / step));
+    return low32(nearest(viewRow(lat, cal, viewH)));
 }
 
 std::int32_t bitmapX(long double lon, long double lat, const MapCalibration &cal, int viewW, int bitmapW,
                      long double *lastParallelRatio)
 {
-    const long double step = cal.lonSpan / static_cast<long double>(viewW);
-    // Scaled to the bitmap first, then the ratio applied in two steps; this order is kept so the
-    // symbols land on exactly the pixels they always did.
-    long double v =
-        (static_cast<long double>(bitmapW) / static_cast<long double>(viewW)) * ((lon - cal.leftLon) / step);
-    const long double cosLat = cosl(radians(lat));
-    v = v * cosLat;
-    v = v / cosBaseLat(cal);
-    return low32(add64(nearest(v), shiftFromCos(cosLat, cal, lastParallelRatio)));
+    return plain(bitmapColumn(lon, lat, cal, viewW, bitmapW, lastParallelRatio));
 }
 
 std::int32_t bitmapY(long double lat, const MapCalibration &cal, int viewH, int bitmapH)
 {
-    const long double step = cal.latSpan / static_cast<long double>(viewH);
-    return low32(nearest((static_cast<long double>(bitmapH) / static_cast<long double>(viewH)) *
-                         ((cal.topLat - lat) / step)));
+    return low32(nearest(bitmapRow(lat, cal, viewH, bitmapH)));
+}
+
+std::optional<std::int32_t> checkedViewX(long double lon, long double lat, const MapCalibration &cal,
+                                         int viewW, long double *lastParallelRatio)
+{
+    const ColumnParts c = viewColumn(lon, lat, cal, viewW, lastParallelRatio);
+    return fitting(c.real, c.shift);
+}
+
+std::optional<std::int32_t> checkedViewY(long double lat, const MapCalibration &cal, int viewH)
+{
+    return fitting(viewRow(lat, cal, viewH), 0);
+}
+
+std::optional<std::int32_t> checkedBitmapX(long double lon, long double lat, const MapCalibration &cal,
+                                           int viewW, int bitmapW, long double *lastParallelRatio)
+{
+    const ColumnParts c = bitmapColumn(lon, lat, cal, viewW, bitmapW, lastParallelRatio);
+    return fitting(c.real, c.shift);
+}
+
+std::optional<std::int32_t> checkedBitmapY(long double lat, const MapCalibration &cal, int viewH, int bitmapH)
+{
+    return fitting(bitmapRow(lat, cal, viewH, bitmapH), 0);
+}
+
+std::optional<PixelPosition> checkedViewPosition(long double lon, long double lat, const MapCalibration &cal,
+                                                 int viewW, int viewH)
+{
+    const std::optional<std::int32_t> x = checkedViewX(lon, lat, cal, viewW);
+    const std::optional<std::int32_t> y = checkedViewY(lat, cal, viewH);
+    if (!x || !y)
+        return std::nullopt;
+    return PixelPosition{*x, *y};
+}
+
+std::optional<PixelPosition> checkedBitmapPosition(long double lon, long double lat,
+                                                   const MapCalibration &cal, int viewW, int viewH,
+                                                   int bitmapW, int bitmapH)
+{
+    const std::optional<std::int32_t> x = checkedBitmapX(lon, lat, cal, viewW, bitmapW);
+    const std::optional<std::int32_t> y = checkedBitmapY(lat, cal, viewH, bitmapH);
+    if (!x || !y)
+        return std::nullopt;
+    return PixelPosition{*x, *y};
+}
+
+ZoomedView ZoomedView::of(int viewW, int viewH, int zoomLevel)
+{
+    if (zoomLevel <= 0)
+        return {viewW, viewH, 1024};
+    const auto frame = [zoomLevel](int size) {
+        return static_cast<int>(static_cast<std::int64_t>(size) * 1024 / zoomLevel);
+    };
+    return {frame(viewW), frame(viewH), zoomLevel};
+}
+
+std::optional<ViewPoint> zoomedViewPosition(long double lon, long double lat, const MapCalibration &cal,
+                                            const ZoomedView &view, long double *lastParallelRatio)
+{
+    const std::optional<std::int32_t> x = checkedViewX(lon, lat, cal, view.frameW, lastParallelRatio);
+    const std::optional<std::int32_t> y = checkedViewY(lat, cal, view.frameH);
+    if (!x || !y)
+        return std::nullopt;
+    // A power of two times a 32-bit integer: exact in extended precision.
+    return ViewPoint{*x * view.scale(), *y * view.scale()};
 }
 
 LatLon viewToLatLon(int x, int y, const MapCalibration &cal, int viewW, int viewH)

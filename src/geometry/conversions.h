@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "geometry/calibration.h"
 
@@ -45,6 +46,60 @@ std::int32_t bitmapX(long double lon, long double lat, const MapCalibration &cal
 
 // Row on the bitmap.
 std::int32_t bitmapY(long double lat, const MapCalibration &cal, int viewH, int bitmapH);
+
+// The same conversions, checked: no value when the result does not fit a 32-bit integer (a
+// coordinate millions of degrees off the map, or an infinite one), where the plain ones keep the
+// low 32 bits of the sum and so put such a landmark somewhere on the map. Every result that fits
+// is exactly the plain conversion's. A NaN coordinate gives what the plain ones give (its real
+// part counts as 0): it is a value of its own, not a position beyond the integers.
+std::optional<std::int32_t> checkedViewX(long double lon, long double lat, const MapCalibration &cal,
+                                         int viewW, long double *lastParallelRatio = nullptr);
+std::optional<std::int32_t> checkedViewY(long double lat, const MapCalibration &cal, int viewH);
+std::optional<std::int32_t> checkedBitmapX(long double lon, long double lat, const MapCalibration &cal,
+                                           int viewW, int bitmapW, long double *lastParallelRatio = nullptr);
+std::optional<std::int32_t> checkedBitmapY(long double lat, const MapCalibration &cal, int viewH,
+                                           int bitmapH);
+
+struct PixelPosition {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const PixelPosition &) const = default;
+};
+
+// Both axes at once: a position fits only when its column and its row do.
+std::optional<PixelPosition> checkedViewPosition(long double lon, long double lat, const MapCalibration &cal,
+                                                 int viewW, int viewH);
+std::optional<PixelPosition> checkedBitmapPosition(long double lon, long double lat,
+                                                   const MapCalibration &cal, int viewW, int viewH,
+                                                   int bitmapW, int bitmapH);
+
+// The displayed map at a zoom: the zoom-1.00 view (the frame, 4000 x 3000 after a map load)
+// stretched by zoomLevel / 1024. The symbols are painted into the bitmap at their frame place and
+// shown stretched, so a landmark shows at its frame position times the zoom; the plain view
+// conversions at the zoomed size would add the meridian shift unscaled and miss the symbol by
+// (zoom - 1) x shift pixels.
+struct ZoomedView {
+    int frameW = 0;
+    int frameH = 0;
+    int zoomLevel = 1024; // 1024 is 1.00; always a power of two
+
+    // The zoom-1.00 frame of a view of viewW x viewH at zoomLevel. Zooming halves and doubles the
+    // size, and 4000 x 3000 halves exactly down to 1/8, so this is the frame the view came from.
+    static ZoomedView of(int viewW, int viewH, int zoomLevel);
+    long double scale() const { return static_cast<long double>(zoomLevel) / 1024.0L; }
+};
+
+// A position on the zoomed view in view pixels; below 1.00 it may fall between two pixels.
+struct ViewPoint {
+    long double x = 0;
+    long double y = 0;
+};
+
+// Where a landmark shows on the zoomed view: viewX / viewY of the frame times the zoom (at 1.00
+// exactly viewX and viewY of the view). No value when the frame position does not fit 32 bits.
+// Stores the ratio in *lastParallelRatio when not null.
+std::optional<ViewPoint> zoomedViewPosition(long double lon, long double lat, const MapCalibration &cal,
+                                            const ZoomedView &view, long double *lastParallelRatio = nullptr);
 
 struct LatLon {
     double lat = 0;

@@ -207,6 +207,111 @@ TEST(ViewX, SumKeepsTheLow32Bits)
     EXPECT_EQ(viewX(4294967297.0L, 0.0L, cal, 4000), 1);
 }
 
+// The checked conversions refuse what the plain ones wrap. The latitude -2056508.125 lies 4.3e9
+// rows below Marne, whose low 32 bits land it in the middle of the map (its column, from the
+// cosine of that angle, does fit); a longitude of 1e30 saturates and wraps to the left edge.
+TEST(CheckedConversions, PositionsBeyondThe32BitIntegersHaveNone)
+{
+    const MapCalibration &marne = table().map(0);
+    const float lat = -2056508.125f;
+    const float lon = 2.0300388f;
+    EXPECT_EQ(viewY(lat, marne, 3000), 1410); // the wrapped rows the plain ones keep
+    EXPECT_EQ(bitmapY(lat, marne, 3000, 3000), 1410);
+    EXPECT_EQ(checkedViewY(lat, marne, 3000), std::nullopt);
+    EXPECT_EQ(checkedBitmapY(lat, marne, 3000, 3000), std::nullopt);
+    EXPECT_EQ(checkedViewX(lon, lat, marne, 4000), viewX(lon, lat, marne, 4000));
+    EXPECT_EQ(checkedViewPosition(lon, lat, marne, 4000, 3000), std::nullopt);
+    EXPECT_EQ(checkedBitmapPosition(lon, lat, marne, 4000, 3000, 4000, 3000), std::nullopt);
+    EXPECT_EQ(bitmapX(1e30f, 49.3f, marne, 4000, 4000), 2);
+
+    const float onMap = 49.3f;
+    for (const long double far :
+         {1e30L, -1e30L, static_cast<long double>(INFINITY), -static_cast<long double>(INFINITY)}) {
+        EXPECT_EQ(checkedViewX(far, onMap, marne, 4000), std::nullopt) << static_cast<double>(far);
+        EXPECT_EQ(checkedBitmapX(far, onMap, marne, 4000, 4000), std::nullopt) << static_cast<double>(far);
+        EXPECT_EQ(checkedViewY(far, marne, 3000), std::nullopt) << static_cast<double>(far);
+        EXPECT_EQ(checkedBitmapY(far, marne, 3000, 3000), std::nullopt) << static_cast<double>(far);
+    }
+
+    // The edge of the integers, with the one-degree-per-pixel calibration (no shift).
+    const MapCalibration unit = unitCalibration();
+    EXPECT_EQ(checkedViewX(2147483647.0L, 0.0L, unit, 4000), INT32_MAX);
+    EXPECT_EQ(checkedViewX(2147483648.0L, 0.0L, unit, 4000), std::nullopt);
+    EXPECT_EQ(checkedViewX(-2147483648.0L, 0.0L, unit, 4000), INT32_MIN);
+    EXPECT_EQ(checkedViewX(-2147483649.0L, 0.0L, unit, 4000), std::nullopt);
+    EXPECT_EQ(checkedViewX(4294967297.0L, 0.0L, unit, 4000), std::nullopt); // plain: 1
+    EXPECT_EQ(checkedViewY(10.0L - 2147483647.0L, unit, 3000), INT32_MAX);
+    EXPECT_EQ(checkedViewY(10.0L - 2147483648.0L, unit, 3000), std::nullopt);
+    // 2147483647.5 rounds to the even 2147483648, one beyond.
+    EXPECT_EQ(checkedBitmapX(2147483647.5L, 0.0L, unit, 4000, 4000), std::nullopt);
+    EXPECT_EQ(checkedBitmapX(2147483646.5L, 0.0L, unit, 4000, 4000), 2147483646);
+}
+
+// Wherever a result fits, the checked conversion is the plain one, to the bit and with the same
+// ratio reported; a NaN coordinate and a view of no size give what the plain ones give.
+TEST(CheckedConversions, EveryResultThatFitsIsThePlainOne)
+{
+    const float nan = std::nanf("");
+    const float lats[] = {49.7089347f, 48.9250908f, 0.0f, -49.1f, 89.9f, 2.0300388f, 1e3f, nan};
+    const float lons[] = {3.3240759f, 4.4331656f, -2.6f, 0.0f, 1e4f, -1e4f, nan};
+    const std::pair<int, int> views[] = {{4000, 3000}, {500, 375}, {32000, 24000}, {0, 0}};
+    const std::pair<int, int> bitmaps[] = {{4000, 3000}, {1024, 768}, {0, 0}};
+    for (int m = 0; m < kMapCount; ++m) {
+        const MapCalibration &cal = table().map(m);
+        for (const float lat : lats)
+            for (const float lon : lons)
+                for (const auto &[vw, vh] : views)
+                    for (const auto &[bw, bh] : bitmaps) {
+                        long double plainRatio = -1, checkedRatio = -2;
+                        const std::int32_t x = viewX(lon, lat, cal, vw, &plainRatio);
+                        const auto cx = checkedViewX(lon, lat, cal, vw, &checkedRatio);
+                        ASSERT_TRUE(cx) << m << " " << lat << " " << lon << " " << vw;
+                        EXPECT_EQ(*cx, x);
+                        EXPECT_TRUE(plainRatio == checkedRatio ||
+                                    (std::isnan(plainRatio) && std::isnan(checkedRatio)));
+                        EXPECT_EQ(checkedViewY(lat, cal, vh), viewY(lat, cal, vh));
+                        const auto bx = checkedBitmapX(lon, lat, cal, vw, bw);
+                        ASSERT_TRUE(bx);
+                        EXPECT_EQ(*bx, bitmapX(lon, lat, cal, vw, bw));
+                        EXPECT_EQ(checkedBitmapY(lat, cal, vh, bh), bitmapY(lat, cal, vh, bh));
+                        EXPECT_EQ(checkedBitmapPosition(lon, lat, cal, vw, vh, bw, bh),
+                                  (PixelPosition{bitmapX(lon, lat, cal, vw, bw), bitmapY(lat, cal, vh, bh)}));
+                    }
+    }
+}
+
+// A zoomed view shows a landmark at its frame position times the zoom: the bitmap it is painted
+// into keeps its zoom-1.00 place. At 1.00 that is viewX / viewY itself.
+TEST(ZoomedView, LandmarksShowAtTheirFramePlaceTimesTheZoom)
+{
+    const MapCalibration &marne = table().map(0);
+    const float lat = static_cast<float>(marne.northRefLat);
+    const float lon = static_cast<float>(marne.westRefLon);
+    struct Row {
+        int viewW, viewH, zoomLevel;
+        long double x, y;
+    };
+    // Frame (2091, 320): 2080 of the scaled column and a shift of 11.
+    for (const Row &row : {Row{4000, 3000, 1024, 2091, 320}, Row{8000, 6000, 2048, 4182, 640},
+                           Row{32000, 24000, 8192, 16728, 2560}, Row{2000, 1500, 512, 1045.5L, 160},
+                           Row{500, 375, 128, 261.375L, 40}}) {
+        const ZoomedView view = ZoomedView::of(row.viewW, row.viewH, row.zoomLevel);
+        EXPECT_EQ(view.frameW, 4000);
+        EXPECT_EQ(view.frameH, 3000);
+        long double ratio = 0;
+        const auto p = zoomedViewPosition(lon, lat, marne, view, &ratio);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->x, row.x) << row.zoomLevel;
+        EXPECT_EQ(p->y, row.y) << row.zoomLevel;
+        EXPECT_EQ(ratio, parallelRatio(lat, marne));
+    }
+    // The plain conversion at the zoomed size adds the shift unscaled: 8 x 2080.1 is 16641, and the
+    // 11 comes on top once instead of eight times.
+    EXPECT_EQ(viewX(lon, lat, marne, 32000), 16641 + 11);
+    EXPECT_EQ(zoomedViewPosition(2.0300388f, -2056508.125f, marne, ZoomedView::of(8000, 6000, 2048)),
+              std::nullopt);
+}
+
 // A view or bitmap of no size never occurs with a map shown; it must not crash or trap.
 TEST(Conversions, EmptyViewGivesNoPosition)
 {
