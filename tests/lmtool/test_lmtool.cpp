@@ -247,6 +247,12 @@ TEST_F(LmtoolTest, BadInputExitsWithTwoAndNamesTheProblem)
         {{"pixel", "5", "49", "3"}, "MAP must be 0..4"},
         {{"pixel", "0", "49x", "3"}, "LAT is not a number"},
         {{"pixel", "0", "49", "3", "--view", "0", "3000"}, "W must be positive"},
+        // Rows and columns beyond the 32-bit integers, which used to print their wrapped low bits
+        // (2001 1410, the middle of the map; 1e30 the left edge).
+        {{"pixel", "0", "-2056508.125", "2.0300388", "--bitmap", "4000", "3000"},
+         "position out of range: viewY of -2056508.125 2.0300388 does not fit a 32-bit integer"},
+        {{"pixel", "0", "49.3", "1e30"}, "position out of range: viewX"},
+        {{"pixel", "0", "49.3", "-1e30", "--view", "8000", "6000"}, "position out of range: viewX"},
         {{"calib", "--gs"}, "--gs needs 1 value"},
         {{"lo", (dir_ / "nothing.dat").string()}, "nothing.dat"},
         {{"resave", shortFile.string(), (dir_ / "out.dat").string()}, "short.mlf"},

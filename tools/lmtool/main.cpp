@@ -269,9 +269,18 @@ int cmdPixel(Args &args)
     const float lon = static_cast<float>(parseReal(pos[2], "LON"));
     const CalibrationTable table = startupCalibration();
     const MapCalibration &cal = table.map(map);
-    std::printf("%d %d %d %d %d\n", viewX(lon, lat, cal, viewW), viewY(lat, cal, viewH),
-                bitmapX(lon, lat, cal, viewW, bitmapW), bitmapY(lat, cal, viewH, bitmapH),
-                meridianShift(lat, cal));
+    // A pixel that does not fit a 32-bit integer is refused, not printed as its wrapped low bits.
+    const std::pair<const char *, std::optional<std::int32_t>> pixels[] = {
+        {"viewX", checkedViewX(lon, lat, cal, viewW)},
+        {"viewY", checkedViewY(lat, cal, viewH)},
+        {"bitmapX", checkedBitmapX(lon, lat, cal, viewW, bitmapW)},
+        {"bitmapY", checkedBitmapY(lat, cal, viewH, bitmapH)}};
+    for (const auto &[name, value] : pixels)
+        if (!value)
+            throw std::runtime_error("position out of range: " + std::string(name) + " of " + pos[1] + " " +
+                                     pos[2] + " does not fit a 32-bit integer");
+    std::printf("%d %d %d %d %d\n", *pixels[0].second, *pixels[1].second, *pixels[2].second,
+                *pixels[3].second, meridianShift(lat, cal));
     return 0;
 }
 
