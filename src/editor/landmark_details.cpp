@@ -69,20 +69,34 @@ std::optional<LandmarkDetails> landmarkDetails(EditorState &state, const MapCali
     else if (r.ncord > 0 && r.ecord > 0)
         d.remLMCaption = "De-activate Landmark";
 
-    const int bx =
-        bitmapX(r.ecord, r.ncord, cal, state.viewWidth, state.bitmapWidth, &state.lastParallelRatio);
-    const int by = bitmapY(r.ncord, cal, state.viewHeight, state.bitmapHeight);
-    state.selectedBitmapX = bx;
-    state.selectedBitmapY = by;
-    d.selectedBitmapX = bx;
-    d.selectedBitmapY = by;
+    // A position beyond the 32-bit integers is not drawn; the details say so instead of showing
+    // a wrapped pixel, and the map stays where it is.
+    const std::optional<std::int32_t> bx =
+        checkedBitmapX(r.ecord, r.ncord, cal, state.viewWidth, state.bitmapWidth, &state.lastParallelRatio);
+    const std::optional<std::int32_t> by = checkedBitmapY(r.ncord, cal, state.viewHeight, state.bitmapHeight);
+    d.positionInRange = bx && by;
+    if (d.positionInRange) {
+        state.selectedBitmapX = *bx;
+        state.selectedBitmapY = *by;
+    }
+    d.selectedBitmapX = state.selectedBitmapX;
+    d.selectedBitmapY = state.selectedBitmapY;
 
+    // The scroll target is where the symbol shows at the zoom: its frame position times the zoom.
     const long double absLat = std::fabs(static_cast<long double>(r.ncord));
     const long double absLon = std::fabs(static_cast<long double>(r.ecord));
-    const long long vx = viewX(absLon, absLat, cal, state.viewWidth, &state.lastParallelRatio);
-    const long long vy = viewY(absLat, cal, state.viewHeight);
-    d.scrollX = static_cast<int>(std::clamp(vx - 340, -2147483647LL, 2147483647LL));
-    d.scrollY = static_cast<int>(std::clamp(vy - 240, -2147483647LL, 2147483647LL));
+    const std::optional<ViewPoint> shown = zoomedViewPosition(
+        absLon, absLat, cal, ZoomedView::of(state.viewWidth, state.viewHeight, state.zoomLevel),
+        &state.lastParallelRatio);
+    d.scrolls = shown.has_value();
+    if (shown) {
+        const auto target = [](long double v, long long margin) {
+            return static_cast<int>(
+                std::clamp(static_cast<long long>(std::floor(v)) - margin, -2147483647LL, 2147483647LL));
+        };
+        d.scrollX = target(shown->x, 340);
+        d.scrollY = target(shown->y, 240);
+    }
 
     const long double ratio = parallelRatio(r.ncord, cal);
     const std::string crlf = "\r\n";
@@ -97,15 +111,20 @@ std::optional<LandmarkDetails> landmarkDetails(EditorState &state, const MapCali
     d.lmdata += "Elev.:" + realToText(r.elev, 12, 2) + crlf;
     d.lmdata += "Rota.:" + realToText(r.rota, 12, 2) + crlf;
     d.lmdata += "Name :" + r.nameText();
+    if (!d.positionInRange)
+        d.lmdata += crlf + kPositionOutOfRangeLine;
 
-    d.debugd = "LMx/LMy:" + realToText(bx, 6, 0) + "  " + realToText(by, 6, 0) + crlf;
+    const std::string pixels = d.positionInRange ? realToText(*bx, 6, 0) + "  " + realToText(*by, 6, 0)
+                                                 : std::string(" out of range");
+    d.debugd = "LMx/LMy:" + pixels + crlf;
     d.debugd += "cEWlt/Ncord:" + realToText(ratio, 10, 8) + crlf;
     d.debugd += "cEWlt      :" + realToText(cosDegrees(cal.baseLat), 10, 8) + crlf;
     d.debugd += "cos Ncord      :" + realToText(cosDegrees(r.ncord), 10, 8) + crlf;
     d.debugd += "cos Ecord      :" + realToText(cosDegrees(r.ecord), 10, 8) + crlf;
     d.debugd += "cos cEWlong  :" + realToText(cal.baseLat, 10, 8) + crlf; // degrees, not a cosine
     d.debugd += "Comp     :" + realToText(ratio * 1000 * (-1) + 1000, 10, 5) + crlf;
-    d.debugd += "X Y :" + decimal(bx) + " " + decimal(by);
+    d.debugd +=
+        "X Y :" + (d.positionInRange ? decimal(*bx) + " " + decimal(*by) : std::string("out of range"));
 
     d.sidePosition = r.side <= 1 ? r.side : -1;
     d.lotypePosition = r.lotype;

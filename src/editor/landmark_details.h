@@ -26,12 +26,21 @@ std::string sideText(std::uint8_t side);
 // type and number as two upper-case hexadecimal digits each, ".dat".
 std::string loFileName(const lmRec &rec, bool landmarkKind);
 
+// The last line of the details of a record whose position lies beyond the 32-bit integers of the
+// pixel conversions (a coordinate millions of degrees off the map): its symbol is not drawn.
+inline constexpr const char *kPositionOutOfRangeLine = "Pos. :out of range, not drawn";
+
 struct LandmarkDetails {
     std::optional<std::string> remLMCaption; // nothing: the caption stays as it is
-    int selectedBitmapX = 0;                 // bitmap position with the signed coordinates
+    // The bitmap position with the signed coordinates; when it lies beyond the 32-bit integers
+    // the details say so (positionInRange false) and these keep the previous record's.
+    bool positionInRange = true;
+    int selectedBitmapX = 0;
     int selectedBitmapY = 0;
     // Where the scroll box should scroll to, before it is limited to the scroll range: the
-    // landmark then shows about 340 pixels from the left and 240 from the top.
+    // landmark then shows about 340 pixels from the left and 240 from the top, at any zoom. No
+    // scrolling (scrolls false) for a position beyond the 32-bit integers.
+    bool scrolls = true;
     int scrollX = 0;
     int scrollY = 0;
     std::string lmdata; // the details memo, lines separated by CR LF (Windows-1252 bytes)
@@ -47,7 +56,7 @@ struct LandmarkDetails {
 };
 
 // The details of record state.selLM (the spare element 0 with no selection), over the current
-// map's calibration and the view and bitmap sizes of `state`. Nothing when no landmark file has
+// map's calibration and the view size, zoom and bitmap size of `state`. Nothing when no landmark file has
 // been read (recs holds no element at all) or the selection lies outside the records held. Stores
 // selectedBitmapX / selectedBitmapY and the latest parallel ratio into `state`.
 std::optional<LandmarkDetails> landmarkDetails(EditorState &state, const MapCalibration &cal,

@@ -12,22 +12,24 @@ namespace vandor {
 
 namespace {
 
-struct ViewPosition {
-    long long x = 0;
-    long long y = 0;
-};
-
-// Where a record's symbol lies on the view, from its absolute coordinates.
-ViewPosition symbolPosition(const lmRec &r, const MapCalibration &cal, int viewW, int viewH)
+// Where a record's symbol shows on the view, from its absolute coordinates; nothing when it lies
+// beyond the 32-bit integers (it is not drawn).
+std::optional<ViewPoint> symbolPosition(const lmRec &r, const MapCalibration &cal, const ZoomedView &view)
 {
     const long double lat = std::fabs(static_cast<long double>(r.ncord));
     const long double lon = std::fabs(static_cast<long double>(r.ecord));
-    return {viewX(lon, lat, cal, viewW), viewY(lat, cal, viewH)};
+    return zoomedViewPosition(lon, lat, cal, view);
 }
 
-bool within7(const ViewPosition &p, int x, int y)
+bool within7(const std::optional<ViewPoint> &p, int x, int y)
 {
-    return std::llabs(p.x - x) < 8 && std::llabs(p.y - y) < 8;
+    return p && std::fabs(p->x - x) < 8 && std::fabs(p->y - y) < 8;
+}
+
+// A view position as the diagnostics show it: the pixel it falls on.
+std::string pixelText(long double v)
+{
+    return decimal(static_cast<long long>(std::floor(v)));
 }
 
 int loopEnd(const lmT &set)
@@ -47,22 +49,25 @@ std::string latLonFields(const ClickPosition &p)
 
 } // namespace
 
-int hitLandmark(const lmT &set, int x, int y, const MapCalibration &cal, int viewW, int viewH)
+int hitLandmark(const lmT &set, int x, int y, const MapCalibration &cal, int viewW, int viewH, int zoomLevel)
 {
+    const ZoomedView view = ZoomedView::of(viewW, viewH, zoomLevel);
     const int end = loopEnd(set);
     for (int n = 1; n <= end; ++n)
-        if (within7(symbolPosition(set.recs[static_cast<std::size_t>(n)], cal, viewW, viewH), x, y))
+        if (within7(symbolPosition(set.recs[static_cast<std::size_t>(n)], cal, view), x, y))
             return n;
     return 0;
 }
 
 std::string missReadout(const lmRec &r, int x, int y, const ClickPosition &click, const MapCalibration &cal,
-                        int viewW, int viewH, long double *lastParallelRatio)
+                        int viewW, int viewH, long double *lastParallelRatio, int zoomLevel)
 {
     const std::string crlf = "\r\n";
-    std::string text = decimal(x) + " " + decimal(y) +
-                       " xV:" + decimal(viewX(r.ecord, r.ncord, cal, viewW, lastParallelRatio)) +
-                       " yV:" + decimal(viewY(r.ncord, cal, viewH)) + crlf;
+    const std::optional<ViewPoint> v =
+        zoomedViewPosition(r.ecord, r.ncord, cal, ZoomedView::of(viewW, viewH, zoomLevel), lastParallelRatio);
+    std::string text = decimal(x) + " " + decimal(y);
+    text += v ? " xV:" + pixelText(v->x) + " yV:" + pixelText(v->y) : std::string(" xV/yV: out of range");
+    text += crlf;
     text += latLonFields(click) + crlf;
     text += "pxcmp obj  :" + decimal(meridianShift(r.ncord, cal, lastParallelRatio)) + crlf;
     long double ratio = 0;
@@ -81,7 +86,10 @@ std::string relocateLM(EditorState &state, int n, const ClickPosition &click, co
     if (!current)
         return {};
     const std::int32_t shift = meridianShift(click.lat, cal, &state.lastParallelRatio);
-    const long double lon = click.lon + cal.lonSpan * shift / state.viewWidth;
+    // The shift is in pixels of the zoom-1.00 frame, where the symbols are painted: at a zoom the
+    // same click on the map moves the record to the same place.
+    const int frameW = ZoomedView::of(state.viewWidth, state.viewHeight, state.zoomLevel).frameW;
+    const long double lon = click.lon + cal.lonSpan * shift / frameW;
     const long double lat = click.lat;
     const std::string text =
         "\r\nDist:" + realToText(greatCircleKm(current->ncord, current->ecord, lat, lon) * 1000, 15, 10);
@@ -113,16 +121,19 @@ MapClick mapClick(EditorState &state, ClickPosition &lastClick, int x, int y, co
     const lmT &set = state.lmSet;
     const int end = loopEnd(set);
     if (end >= 1) {
-        const ViewPosition first = symbolPosition(set.recs[1], cal, state.viewWidth, state.viewHeight);
-        out.edit2Text = "xr/xy: " + decimal(first.x) + " " + decimal(first.y);
+        const std::optional<ViewPoint> first = symbolPosition(
+            set.recs[1], cal, ZoomedView::of(state.viewWidth, state.viewHeight, state.zoomLevel));
+        out.edit2Text =
+            first ? "xr/xy: " + pixelText(first->x) + " " + pixelText(first->y) : "xr/xy: out of range";
     }
-    out.hit = hitLandmark(set, x, y, cal, state.viewWidth, state.viewHeight);
+    out.hit = hitLandmark(set, x, y, cal, state.viewWidth, state.viewHeight, state.zoomLevel);
     // Every record tested without a hit replaces the memo with its read-out, so only the last
     // one shows: the record before the hit, or the last record when none was hit.
     const int lastMissed = out.hit != 0 ? out.hit - 1 : end;
     if (lastMissed >= 1)
-        out.missText = missReadout(set.recs[static_cast<std::size_t>(lastMissed)], x, y, out.position, cal,
-                                   state.viewWidth, state.viewHeight, &state.lastParallelRatio);
+        out.missText =
+            missReadout(set.recs[static_cast<std::size_t>(lastMissed)], x, y, out.position, cal,
+                        state.viewWidth, state.viewHeight, &state.lastParallelRatio, state.zoomLevel);
     return out;
 }
 

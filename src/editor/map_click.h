@@ -21,16 +21,21 @@ struct ClickPosition {
 // The landmark symbol under view pixel (x, y): the first record n = 1 .. count (in record order,
 // not the nearest) whose view position, taken from the absolute coordinates so that a
 // de-activated landmark is found where its dimmed symbol is drawn, lies within 7 pixels of the
-// click on both axes. 0 when none is.
-int hitLandmark(const lmT &set, int x, int y, const MapCalibration &cal, int viewW, int viewH);
+// click on both axes. 0 when none is. At a zoom other than 1.00 (zoomLevel 1024) the view
+// position is where the symbol shows: its frame position times the zoom. A record whose position
+// lies beyond the 32-bit integers is not drawn and never hit.
+int hitLandmark(const lmT &set, int x, int y, const MapCalibration &cal, int viewW, int viewH,
+                int zoomLevel = 1024);
 
-// The diagnostic read-out of a record the click missed (seven lines, CR LF between them).
+// The diagnostic read-out of a record the click missed (seven lines, CR LF between them); its
+// view position is where its symbol shows at the zoom, "out of range" beyond the 32-bit integers.
 // Leaves the ratio of the click's latitude in *lastParallelRatio.
 std::string missReadout(const lmRec &rec, int x, int y, const ClickPosition &click, const MapCalibration &cal,
-                        int viewW, int viewH, long double *lastParallelRatio);
+                        int viewW, int viewH, long double *lastParallelRatio, int zoomLevel = 1024);
 
 // Moves record n to a clicked position: the longitude gets the meridian shift of the clicked
-// latitude added back (in view pixels, turned into degrees), the latitude is taken as it is.
+// latitude added back (in pixels of the zoom-1.00 frame, turned into degrees, so the move lands
+// on the same place at every zoom), the latitude is taken as it is.
 // Returns the line appended to the diagnostics memo (CR LF, then the distance moved in metres);
 // the record is stored with storeRecord (so the modified flag follows). A record the set does not
 // hold is left alone and gives an empty text.
@@ -48,7 +53,7 @@ struct MapClick {
     int hit = 0;                          // the record found, 0 for none
 };
 
-// The click at view pixel (x, y) with the view size of `state`. `lastClick` is the previous
+// The click at view pixel (x, y) with the view size and zoom of `state`. `lastClick` is the previous
 // click's position and becomes this one's. In edit mode with a record under edit that record is
 // moved there; otherwise the records are tested as hitLandmark does. The selection itself, the
 // tooltip and the redraw are the window's.

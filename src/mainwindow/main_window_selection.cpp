@@ -124,8 +124,10 @@ void TForm1::dispLM()
     if (d->remLMCaption)
         remLM->setText(QString::fromStdString(*d->remLMCaption));
     // The scroll bars keep the positions within their range.
-    ScrollBox1->horizontalScrollBar()->setValue(d->scrollX);
-    ScrollBox1->verticalScrollBar()->setValue(d->scrollY);
+    if (d->scrolls) {
+        ScrollBox1->horizontalScrollBar()->setValue(d->scrollX);
+        ScrollBox1->verticalScrollBar()->setValue(d->scrollY);
+    }
     LMdata->setPlainText(memoText(d->lmdata));
     debugd->setPlainText(memoText(d->debugd));
     {

@@ -61,12 +61,19 @@ const LandmarkPainter::Position &LandmarkPainter::position(std::size_t i, const 
     p.ncordBits = nb;
     p.ecordBits = eb;
     p.valid = true;
-    p.x = bitmapX(r.ecord, r.ncord, cal, key.viewW, key.bitmapW);
-    p.y = bitmapY(r.ncord, cal, key.viewH, key.bitmapH);
-    if (r.ncord < 0 && r.ecord < 0) {
-        p.ax = bitmapX(std::fabs(r.ecord), std::fabs(r.ncord), cal, key.viewW, key.bitmapW);
-        p.ay = bitmapY(std::fabs(r.ncord), cal, key.viewH, key.bitmapH);
-    }
+    // A position beyond the 32-bit integers has no pixel: its symbol is left out rather than
+    // drawn where the wrapped integer happens to fall.
+    const auto at = [&](long double lon, long double lat, bool &fits, int &x, int &y) {
+        const std::optional<PixelPosition> pos =
+            checkedBitmapPosition(lon, lat, cal, key.viewW, key.viewH, key.bitmapW, key.bitmapH);
+        fits = pos.has_value();
+        x = pos ? pos->x : 0;
+        y = pos ? pos->y : 0;
+    };
+    at(r.ecord, r.ncord, p.fits, p.x, p.y);
+    p.absFits = false;
+    if (r.ncord < 0 && r.ecord < 0)
+        at(std::fabs(r.ecord), std::fabs(r.ncord), p.absFits, p.ax, p.ay);
     return p;
 }
 
@@ -116,12 +123,14 @@ DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const l
             const bool bright = i == settings.selLM || settings.highlightAll;
             const bool german = r.side == 0;
             const int typeIndex = std::min<int>(r.lotype, 10);
-            if (const MaskedImage *img =
-                    symbols_.list(bright, german).image(settings.landmarkKind ? typeIndex : 6))
-                add(img, p.x, p.y);
-            if (i == settings.selLM)
-                selected = {true, p.x, p.y};
-            if (r.ncord < 0 && r.ecord < 0) {
+            if (p.fits) {
+                if (const MaskedImage *img =
+                        symbols_.list(bright, german).image(settings.landmarkKind ? typeIndex : 6))
+                    add(img, p.x, p.y);
+                if (i == settings.selLM)
+                    selected = {true, p.x, p.y};
+            }
+            if (r.ncord < 0 && r.ecord < 0 && p.absFits) {
                 if (const MaskedImage *img = symbols_.list(false, german).image(typeIndex))
                     add(img, p.ax, p.ay);
                 add(nullptr, p.ax, p.ay);

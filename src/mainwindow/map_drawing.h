@@ -39,7 +39,8 @@ void drawStrikeMark(QImage &bitmap, int x, int y);
 // order so later records cover earlier ones. Each record gets the symbol of its side and type,
 // bright when selected or when all are highlighted, with its top-left pixel on the record's
 // bitmap position; a de-activated record (both coordinates negative) is drawn dimmed at its
-// absolute position under the red cross.
+// absolute position under the red cross. A position beyond the 32-bit integers is not drawn (and
+// a selected record there is not reported as drawn); every other symbol is.
 //
 // The full redraw runs on every selection, so it must cost about one copy of the bitmap even with
 // 65 535 records. Two things make it so, neither visible in the result:
@@ -63,8 +64,10 @@ private:
         std::uint32_t ncordBits = 0;
         std::uint32_t ecordBits = 0;
         bool valid = false;
-        int x = 0, y = 0;   // with the signed coordinates
-        int ax = 0, ay = 0; // with the absolute ones (de-activated records)
+        bool fits = false;    // the signed position fits the 32-bit integers
+        bool absFits = false; // the absolute one does (de-activated records only)
+        int x = 0, y = 0;     // with the signed coordinates
+        int ax = 0, ay = 0;   // with the absolute ones (de-activated records)
     };
     struct Key {
         long double topLat = 0, leftLon = 0, baseLat = 0, latSpan = 0, lonSpan = 0;

@@ -303,3 +303,68 @@ TEST(ZoomSteps, BothLimitsAndTheTruncatedHalf)
     EXPECT_EQ(half.viewH, 187);
     EXPECT_EQ(zoomIn(half.zoomLevel, half.viewW, half.viewH).viewH, 374);
 }
+
+// A record whose pixel does not fit 32 bits: the details say so, keep the last drawn position and
+// do not scroll; the click never finds it (its wrapped pixel used to be the middle of the map).
+TEST(LandmarkDetails, PositionBeyondTheIntegersIsOutOfRange)
+{
+    EditorState state = loadedState({fields(49.0f, 3.0f), fields(-2056508.125f, 2.0300388f)});
+    state.bitmapWidth = 4000;
+    state.bitmapHeight = 3000;
+    state.selLM = 1;
+    ASSERT_TRUE(landmarkDetails(state, marne(state), true));
+    const int bx = state.selectedBitmapX;
+    state.selLM = 2;
+    const auto d = landmarkDetails(state, marne(state), true);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->positionInRange);
+    EXPECT_FALSE(d->scrolls);
+    EXPECT_EQ(lines(d->lmdata).size(), 9u);
+    EXPECT_EQ(lines(d->lmdata).back(), kPositionOutOfRangeLine);
+    EXPECT_EQ(lines(d->debugd).front(), "LMx/LMy: out of range");
+    EXPECT_EQ(lines(d->debugd).back(), "X Y :out of range");
+    EXPECT_EQ(state.selectedBitmapX, bx);
+
+    ASSERT_EQ(viewY(-2056508.125f, marne(state), 3000), 1410);
+    const int wrappedX = viewX(2.0300388f, -2056508.125f, marne(state), 4000);
+    EXPECT_EQ(hitLandmark(state.lmSet, wrappedX, 1410, marne(state), 4000, 3000), 0);
+    ClickPosition last;
+    const MapClick click = mapClick(state, last, wrappedX, 1410, marne(state));
+    EXPECT_EQ(click.hit, 0);
+    EXPECT_EQ(lines(*click.missText).front(), std::to_string(wrappedX) + " 1410 xV/yV: out of range");
+}
+
+// At a zoom the click, the scroll target and the move use the zoom-1.00 place times the zoom,
+// where the symbol shows; at 1/2x a place may fall between two view pixels.
+TEST(MapClick, AtAZoomTheLandmarkIsWhereItsSymbolShows)
+{
+    // North of the base parallel: a meridian shift of 11 pixels.
+    EditorState state = loadedState({fields(49.7089347f, 3.3240759f)});
+    state.selLM = 1;
+    const ViewPos frame = viewOf(state, 49.7089347f, 3.3240759f);
+    ASSERT_EQ(frame.x, 2091);
+    struct Row {
+        int zoomLevel;
+        int shownX, shownY; // the pixel the corner of the symbol shows on
+    };
+    for (const Row &row : {Row{2048, 4182, 640}, Row{8192, 16728, 2560}, Row{512, 1045, 160}}) {
+        state.zoomLevel = row.zoomLevel;
+        state.viewWidth = 4000 * row.zoomLevel / 1024;
+        state.viewHeight = 3000 * row.zoomLevel / 1024;
+        EXPECT_EQ(hitLandmark(state.lmSet, row.shownX, row.shownY, marne(state), state.viewWidth,
+                              state.viewHeight, row.zoomLevel),
+                  1);
+        // The plain view column at the zoomed width lies (zoom - 1) x 11 pixels off: at 2x and 8x
+        // that is outside the hit square, where nothing is drawn.
+        const int plain = viewX(3.3240759f, 49.7089347f, marne(state), state.viewWidth);
+        if (row.zoomLevel > 1024) {
+            EXPECT_EQ(hitLandmark(state.lmSet, plain, row.shownY, marne(state), state.viewWidth,
+                                  state.viewHeight, row.zoomLevel),
+                      0);
+        }
+        const auto d = landmarkDetails(state, marne(state), true);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->scrollX, row.shownX - 340) << row.zoomLevel;
+        EXPECT_EQ(d->scrollY, row.shownY - 240) << row.zoomLevel;
+    }
+}

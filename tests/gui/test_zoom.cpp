@@ -72,11 +72,14 @@ void ZoomTest::zoomShowsTheSelectedLandmark()
     clickList(1);
     menuItem("ZoomIn1")->trigger();
     menuItem("ZoomIn1")->trigger();
-    // The details display ran at the new size: the map scrolled to the landmark's new place.
+    // The details display ran at the new size: the map scrolled to the landmark's new place, its
+    // zoom-1.00 place times four (the meridian shift included, as the symbol is drawn).
     QScrollBar *h = find<QScrollArea>("ScrollBox1")->horizontalScrollBar();
     QScrollBar *v = find<QScrollArea>("ScrollBox1")->verticalScrollBar();
-    const QPoint p = viewPos(marneRecords()[1]);
     QCOMPARE(state().viewWidth, 16000);
+    const Rec &r = marneRecords()[1];
+    const MapCalibration &cal = state().calibration.map(0);
+    const QPoint p(4 * viewX(r.lon, r.lat, cal, 4000), 4 * viewY(r.lat, cal, 3000));
     QCOMPARE(h->value(), p.x() - 340);
     QCOMPARE(v->value(), p.y() - 240);
     // The zoom wrote the scroll state before the details scrolled; the pointer's next movement
