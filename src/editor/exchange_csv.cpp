@@ -189,8 +189,8 @@ Result<ImportedSet> importCsv(std::string_view text, const std::string &fileName
             break;
         std::string place = "line " + std::to_string(row.lines.front());
         if (row.fields.size() != width)
-            return Error{fileName, place + ": " + std::to_string(row.fields.size()) + " fields, the header row has " +
-                                       std::to_string(width)};
+            return Error{fileName, place + ": " + std::to_string(row.fields.size()) +
+                                       " fields, the header row has " + std::to_string(width)};
         if (records.size() >= lmT::kMaxCount)
             return tooManyRecords(fileName, place);
         for (std::size_t c = 0; c < kColumnCount; ++c) {
@@ -202,9 +202,10 @@ Result<ImportedSet> importCsv(std::string_view text, const std::string &fileName
             // The line the refused field starts on (a name with a line break moves the rest down).
             const auto named = std::find_if(kExchangeColumns.begin(), kExchangeColumns.end(),
                                             [&](const char *c) { return e->field == c; });
-            const std::size_t line = named == kExchangeColumns.end()
-                                         ? row.lines.front()
-                                         : row.lines[columnAt[static_cast<std::size_t>(named - kExchangeColumns.begin())]];
+            const std::size_t line =
+                named == kExchangeColumns.end()
+                    ? row.lines.front()
+                    : row.lines[columnAt[static_cast<std::size_t>(named - kExchangeColumns.begin())]];
             return Error{fileName, "line " + std::to_string(line) + ", " + e->field + ": " + e->what};
         }
         records.push_back(checked);

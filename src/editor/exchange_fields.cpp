@@ -37,7 +37,8 @@ int hexValue(char c)
 std::size_t nameLength(const lmRec &rec)
 {
     const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
-    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data()) : rec.name.size();
+    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data())
+                : rec.name.size();
 }
 
 std::string quoted(std::string_view text)
@@ -69,13 +70,15 @@ std::optional<FieldError> integerField(const FieldValue &v, const char *field, s
     if (v.type == FieldValue::Type::Missing)
         return FieldError{field, "missing"};
     if (!ok && !negative)
-        return FieldError{field, (v.type == FieldValue::Type::Text ? quoted(v.text) : std::string("the value")) +
-                                     " is not a whole number"};
+        return FieldError{field,
+                          (v.type == FieldValue::Type::Text ? quoted(v.text) : std::string("the value")) +
+                              " is not a whole number"};
     if (negative || out < least || out > most)
         return FieldError{field, (v.type == FieldValue::Type::Text ? quoted(v.text)
                                   : negative                       ? std::to_string(v.signedValue)
                                                                    : std::to_string(out)) +
-                                     " is out of range " + std::to_string(least) + ".." + std::to_string(most)};
+                                     " is out of range " + std::to_string(least) + ".." +
+                                     std::to_string(most)};
     return std::nullopt;
 }
 
@@ -153,15 +156,17 @@ std::optional<FieldError> checkLoFile(std::string_view loFile, const lmRec &rec)
     if (loFile.empty())
         return std::nullopt;
     const std::string lower = lowerAscii(loFile);
-    const bool form = lower.size() == 12 && (lower.starts_with("lo01") || lower.starts_with("lo02")) &&
-                      lower.ends_with(".dat") &&
-                      std::all_of(lower.begin() + 4, lower.begin() + 8, [](char c) { return hexValue(c) >= 0; });
+    const bool form =
+        lower.size() == 12 && (lower.starts_with("lo01") || lower.starts_with("lo02")) &&
+        lower.ends_with(".dat") &&
+        std::all_of(lower.begin() + 4, lower.begin() + 8, [](char c) { return hexValue(c) >= 0; });
     if (!form)
         return FieldError{"lo_file", quoted(loFile) + " is not an LO file name like lo020A1F.dat"};
     const std::string wanted = lowerAscii(hexByte(rec.lotype) + hexByte(rec.lonum));
     if (lower.substr(4, 4) != wanted)
-        return FieldError{"lo_file", quoted(loFile) + " does not agree with lotype " + std::to_string(rec.lotype) +
-                                         " and lonum " + std::to_string(rec.lonum) +
+        return FieldError{"lo_file", quoted(loFile) + " does not agree with lotype " +
+                                         std::to_string(rec.lotype) + " and lonum " +
+                                         std::to_string(rec.lonum) +
                                          " (change both, or leave lo_file empty)"};
     return std::nullopt;
 }
@@ -326,8 +331,8 @@ Result<std::vector<lmRec>> orderRecords(std::vector<CheckedRecord> &records,
                                        std::to_string(n) + " records (record numbers run 1.." +
                                        std::to_string(n) + ", each once)"};
         if (from[number] != n)
-            return Error{fileName, where[i] + ", record: " + std::to_string(number) + " is also the number of " +
-                                       where[from[number]]};
+            return Error{fileName, where[i] + ", record: " + std::to_string(number) +
+                                       " is also the number of " + where[from[number]]};
         from[number] = i;
         ordered[number - 1] = records[i].rec;
     }

@@ -19,8 +19,21 @@ namespace vandor::exchange {
 inline constexpr std::size_t kColumnCount = kExchangeColumns.size();
 
 enum Column : std::size_t {
-    kRecord, kId, kUnk1, kUnk2, kLotype, kLonum, kSide, kActive,
-    kLatitude, kLongitude, kElevation, kRotation, kName, kNameTail, kLoFile
+    kRecord,
+    kId,
+    kUnk1,
+    kUnk2,
+    kLotype,
+    kLonum,
+    kSide,
+    kActive,
+    kLatitude,
+    kLongitude,
+    kElevation,
+    kRotation,
+    kName,
+    kNameTail,
+    kLoFile
 };
 
 // The column texts of record `number`: integers in decimal, active "true"/"false", singles by

@@ -23,7 +23,8 @@ namespace {
 
 using namespace exchange;
 
-using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+using Json =
+    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 void appendJsonString(std::string &out, const std::string &utf8)
 {
@@ -38,7 +39,8 @@ bool isSingleColumn(std::size_t c)
 // A single is a JSON number when finite, else a string in singleText's spelling.
 void appendValue(std::string &out, std::size_t column, const std::string &text, float value)
 {
-    if (column == kName || column == kNameTail || column == kLoFile || (isSingleColumn(column) && !std::isfinite(value)))
+    if (column == kName || column == kNameTail || column == kLoFile ||
+        (isSingleColumn(column) && !std::isfinite(value)))
         appendJsonString(out, text);
     else
         out += text;
@@ -121,7 +123,9 @@ std::optional<std::string> readGeometry(const Json &feature, std::optional<Geome
 // is written.
 std::optional<Error> readVandorMember(const Json &vandor, ImportedSet &imported, const std::string &fileName)
 {
-    auto refuse = [&](const char *field, const std::string &what) { return Error{fileName, std::string("vandor.") + field + ": " + what}; };
+    auto refuse = [&](const char *field, const std::string &what) {
+        return Error{fileName, std::string("vandor.") + field + ": " + what};
+    };
     const Json *header = member(vandor, "header");
     if (!header || !header->is_string())
         return refuse("header", "missing (the 100 header bytes in hex)");
@@ -132,7 +136,8 @@ std::optional<Error> readVandorMember(const Json &vandor, ImportedSet &imported,
     std::copy(bytes->begin(), bytes->end(), h.begin());
     imported.header = h;
     if (const Json *trailing = member(vandor, "trailing_bytes")) {
-        const std::optional<Bytes> t = trailing->is_string() ? parseHex(trailing->get_ref<const std::string &>()) : std::nullopt;
+        const std::optional<Bytes> t =
+            trailing->is_string() ? parseHex(trailing->get_ref<const std::string &>()) : std::nullopt;
         if (!t)
             return refuse("trailing_bytes", "not bytes in hex");
         imported.trailing = *t;
@@ -140,7 +145,8 @@ std::optional<Error> readVandorMember(const Json &vandor, ImportedSet &imported,
     const auto text = [&](std::size_t from, std::size_t size) {
         return cp1252ToUtf8(std::string_view(reinterpret_cast<const char *>(h.data()) + from, size));
     };
-    const std::size_t commentEnd = static_cast<std::size_t>(std::find(h.begin() + 43, h.end(), 0) - h.begin());
+    const std::size_t commentEnd =
+        static_cast<std::size_t>(std::find(h.begin() + 43, h.end(), 0) - h.begin());
     const std::pair<const char *, std::string> informative[] = {{"mark", text(26, 16)},
                                                                 {"comment", text(43, commentEnd - 43)}};
     for (const auto &[name, held] : informative)
@@ -162,8 +168,8 @@ std::string exportGeoJson(const ExchangeSet &set, LandmarkKind kind)
     const auto *header = reinterpret_cast<const char *>(set.header.data());
     appendJsonString(out, cp1252ToUtf8(std::string_view(header + 26, 16)));
     out += ",\"comment\":";
-    const std::size_t commentEnd =
-        static_cast<std::size_t>(std::find(set.header.begin() + 43, set.header.end(), 0) - set.header.begin());
+    const std::size_t commentEnd = static_cast<std::size_t>(
+        std::find(set.header.begin() + 43, set.header.end(), 0) - set.header.begin());
     appendJsonString(out, cp1252ToUtf8(std::string_view(header + 43, commentEnd - 43)));
     out += ",\"trailing_bytes\":\"";
     out += hexText(set.trailing.data(), set.trailing.size());

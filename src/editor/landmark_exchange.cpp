@@ -20,8 +20,8 @@ Result<ExchangeSet> exchangeSetOfFile(std::span<const std::uint8_t> bytes, const
         return loaded.error();
     ExchangeSet set;
     std::copy_n(bytes.begin(), lmT::kHeaderSize, set.header.begin());
-    const std::size_t held = std::min<std::size_t>(loaded->set.count(),
-                                                   (bytes.size() - lmT::kHeaderSize) / lmRec::kSize);
+    const std::size_t held =
+        std::min<std::size_t>(loaded->set.count(), (bytes.size() - lmT::kHeaderSize) / lmRec::kSize);
     set.records.assign(loaded->set.recs.begin() + 1,
                        loaded->set.recs.begin() + 1 + static_cast<std::ptrdiff_t>(held));
     set.trailing.assign(bytes.begin() + static_cast<std::ptrdiff_t>(lmT::kHeaderSize + held * lmRec::kSize),
@@ -88,7 +88,8 @@ std::string singleText(float value)
 {
     if (std::isnan(value)) {
         char text[16];
-        std::snprintf(text, sizeof text, "NaN:%08X", static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
+        std::snprintf(text, sizeof text, "NaN:%08X",
+                      static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
         return text;
     }
     if (std::isinf(value))

@@ -31,8 +31,8 @@ namespace vandor {
 //               lotype and lonum)
 
 inline constexpr std::array<const char *, 15> kExchangeColumns = {
-    "record",    "id",        "unk1",      "unk2",     "lotype", "lonum",     "side",   "active",
-    "latitude",  "longitude", "elevation", "rotation", "name",   "name_tail", "lo_file"};
+    "record",   "id",        "unk1",      "unk2",     "lotype", "lonum",     "side",   "active",
+    "latitude", "longitude", "elevation", "rotation", "name",   "name_tail", "lo_file"};
 
 using LandmarkHeader = std::array<std::uint8_t, lmT::kHeaderSize>;
 

@@ -68,7 +68,8 @@ void TForm1::buildExchangeMenu(QMenuBar *bar)
 
 void TForm1::exportLandmarks()
 {
-    const std::optional<QString> chosen = prompter_.saveFileName(exchangeDialog(QStringLiteral("Export landmarks")));
+    const std::optional<QString> chosen =
+        prompter_.saveFileName(exchangeDialog(QStringLiteral("Export landmarks")));
     if (!chosen)
         return;
     const std::filesystem::path file = pathFromQString(*chosen);
@@ -79,7 +80,8 @@ void TForm1::exportLandmarks()
     }
     const LandmarkKind kind = isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades;
     const ExchangeSet set = exchangeSetOfSet(state_.lmSet);
-    const std::string text = *format == ExchangeFormat::GeoJson ? exportGeoJson(set, kind) : exportCsv(set, kind);
+    const std::string text =
+        *format == ExchangeFormat::GeoJson ? exportGeoJson(set, kind) : exportCsv(set, kind);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
     if (Result<void> written = writeFileAtomically(file, std::span(bytes, text.size())); !written)
         prompter_.message(QString::fromStdString(written.error().message()));
@@ -87,7 +89,8 @@ void TForm1::exportLandmarks()
 
 void TForm1::importLandmarks()
 {
-    const std::optional<QString> chosen = prompter_.openFileName(exchangeDialog(QStringLiteral("Import landmarks")));
+    const std::optional<QString> chosen =
+        prompter_.openFileName(exchangeDialog(QStringLiteral("Import landmarks")));
     if (!chosen)
         return;
     const std::filesystem::path file = pathFromQString(*chosen);

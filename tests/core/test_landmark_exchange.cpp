@@ -109,7 +109,9 @@ std::vector<RoundTripCase> roundTripCases()
                                         .record(lmRec{})
                                         .bytes});
     cases.push_back({"singles", FileBuilder().header(2, 63).record(specials).record(zeros).bytes});
-    cases.push_back({"names", FileBuilder().header(4, 63).record(quoting).record(full).record(tail).record(allBytes).bytes});
+    cases.push_back(
+        {"names",
+         FileBuilder().header(4, 63).record(quoting).record(full).record(tail).record(allBytes).bytes});
     // Header bytes no editor writes: a stored count that is wrong, odd marks, a comment without
     // its zero byte, bytes the code page leaves undefined.
     FileBuilder odd;
@@ -117,12 +119,13 @@ std::vector<RoundTripCase> roundTripCases()
         odd.bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
     cases.push_back({"odd_header", odd.header(999, 63).record(reims).bytes});
     cases.push_back({"header_only", FileBuilder().header(0, 63).bytes});
-    cases.push_back({"bytes_after_the_records", FileBuilder().header(1, 63).record(reims).raw("ten bytes!").bytes});
+    cases.push_back(
+        {"bytes_after_the_records", FileBuilder().header(1, 63).record(reims).raw("ten bytes!").bytes});
     // 126 / 62 = 2 records: both whole, nothing left over.
     cases.push_back({"record_size_62", FileBuilder().header(2, 62).record(reims).record(deactivated).bytes});
     // 189 / 64 = 2 records: the third, unread, travels as bytes after the records.
-    cases.push_back({"record_size_64",
-                     FileBuilder().header(3, 64).record(reims).record(deactivated).record(tail).bytes});
+    cases.push_back(
+        {"record_size_64", FileBuilder().header(3, 64).record(reims).record(deactivated).record(tail).bytes});
     // 126 / 10 = 12 records promised, 2 in the file.
     cases.push_back({"record_size_10", FileBuilder().header(2, 10).record(reims).record(deactivated).bytes});
     return cases;
@@ -165,10 +168,10 @@ TEST(ExchangeSingles, SpellingKeepsEveryBit)
         std::uint32_t bits;
         const char *text;
     } rows[] = {
-        {0x42450000, "49.25"},        {0x42446666, "49.1"},     {0x80000000, "-0"},
-        {0x00000001, "1e-45"},        {0x7F7FFFFF, "3.4028235e+38"},
-        {0x7F800000, "Infinity"},     {0xFF800000, "-Infinity"}, {0x7FC00000, "NaN:7FC00000"},
-        {0xFFC00001, "NaN:FFC00001"}, {0x7F800001, "NaN:7F800001"},
+        {0x42450000, "49.25"},        {0x42446666, "49.1"},          {0x80000000, "-0"},
+        {0x00000001, "1e-45"},        {0x7F7FFFFF, "3.4028235e+38"}, {0x7F800000, "Infinity"},
+        {0xFF800000, "-Infinity"},    {0x7FC00000, "NaN:7FC00000"},  {0xFFC00001, "NaN:FFC00001"},
+        {0x7F800001, "NaN:7F800001"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
@@ -181,7 +184,8 @@ TEST(ExchangeSingles, SpellingKeepsEveryBit)
     EXPECT_EQ(*parseSingle("+49.25"), 49.25f);
     EXPECT_EQ(*parseSingle("4.925E1"), 49.25f);
     EXPECT_EQ(*parseSingle("49.099998474121094"), 49.1f); // a GIS tool's double of 49.1f
-    for (const char *bad : {"", "nan", "inf", "0x1p3", "NaN:7F800000", "NaN:12", "1e39", "1e-50", "4,5", " 1"})
+    for (const char *bad :
+         {"", "nan", "inf", "0x1p3", "NaN:7F800000", "NaN:12", "1e39", "1e-50", "4,5", " 1"})
         EXPECT_FALSE(parseSingle(bad)) << bad;
 }
 
@@ -189,14 +193,19 @@ TEST(ExchangeExport, GeoJsonFeatureAndCsvRowOfARecord)
 {
     ExchangeSet set;
     set.records = {makeRec(1234, -49.25f, -3.5f, "Reims, \"Nord\"")};
-    EXPECT_NE(exportGeoJson(set, LandmarkKind::Landmarks)
-                  .find("{\"type\":\"Feature\",\"id\":1,\"geometry\":{\"type\":\"Point\",\"coordinates\":[3.5,49.25]},"
-                        "\"properties\":{\"record\":1,\"id\":1234,\"unk1\":5,\"unk2\":250,\"lotype\":10,\"lonum\":31,"
-                        "\"side\":1,\"active\":false,\"latitude\":-49.25,\"longitude\":-3.5,\"elevation\":150,"
-                        "\"rotation\":90,\"name\":\"Reims, \\\"Nord\\\"\",\"name_tail\":\"\",\"lo_file\":\"lo020A1F.dat\"}}"),
-              std::string::npos);
+    EXPECT_NE(
+        exportGeoJson(set, LandmarkKind::Landmarks)
+            .find(
+                "{\"type\":\"Feature\",\"id\":1,\"geometry\":{\"type\":\"Point\",\"coordinates\":[3.5,49.25]}"
+                ","
+                "\"properties\":{\"record\":1,\"id\":1234,\"unk1\":5,\"unk2\":250,\"lotype\":10,\"lonum\":31,"
+                "\"side\":1,\"active\":false,\"latitude\":-49.25,\"longitude\":-3.5,\"elevation\":150,"
+                "\"rotation\":90,\"name\":\"Reims, "
+                "\\\"Nord\\\"\",\"name_tail\":\"\",\"lo_file\":\"lo020A1F.dat\"}}"),
+        std::string::npos);
     EXPECT_EQ(exportCsv(set, LandmarkKind::Brigades),
-              "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,name,name_tail,lo_file\r\n"
+              "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,name,name_"
+              "tail,lo_file\r\n"
               "1,1234,5,250,10,31,1,false,-49.25,-3.5,150,90,\"Reims, \"\"Nord\"\"\",,lo010A1F.dat\r\n");
 }
 
@@ -210,13 +219,15 @@ TEST(ExchangeExport, GeometryIsNullForEmptySlotsAndNonFinitePositions)
     EXPECT_NE(json.find("\"id\":1,\"geometry\":null"), std::string::npos);
     EXPECT_NE(json.find("\"id\":2,\"geometry\":null"), std::string::npos);
     EXPECT_NE(json.find("\"latitude\":\"NaN:7FC00000\""), std::string::npos);
-    EXPECT_NE(json.find("\"id\":3,\"geometry\":{\"type\":\"Point\",\"coordinates\":[0,0]}"), std::string::npos);
+    EXPECT_NE(json.find("\"id\":3,\"geometry\":{\"type\":\"Point\",\"coordinates\":[0,0]}"),
+              std::string::npos);
 }
 
 // A CSV of the header row and the given rows.
 std::string csvOf(std::initializer_list<std::string> rows)
 {
-    std::string text = "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,name,name_tail,lo_file\r\n";
+    std::string text = "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,"
+                       "name,name_tail,lo_file\r\n";
     for (const std::string &row : rows)
         text += row + "\r\n";
     return text;
@@ -226,20 +237,22 @@ TEST(ExchangeImport, EditsMadeOutsideAreStoredAsWritten)
 {
     // Rows in another order, LF line ends, a renamed record that keeps its tail, an activated and
     // a de-activated record, an empty lo_file.
-    const Result<ImportedSet> back = importCsv(
-        "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,name,name_tail,lo_file\n"
-        "3,3,0,0,1,2,0,false,49.5,3.25,0,0,Active now off,,\n"
-        "1,1,0,0,1,2,0,true,-49.5,-3.25,0,0,Back on,,lo02010 2.dat\n",
-        "e.csv");
+    const Result<ImportedSet> back = importCsv("record,id,unk1,unk2,lotype,lonum,side,active,latitude,"
+                                               "longitude,elevation,rotation,name,name_tail,lo_file\n"
+                                               "3,3,0,0,1,2,0,false,49.5,3.25,0,0,Active now off,,\n"
+                                               "1,1,0,0,1,2,0,true,-49.5,-3.25,0,0,Back on,,lo02010 2.dat\n",
+                                               "e.csv");
     ASSERT_FALSE(back);
-    EXPECT_EQ(back.error().message(), "e.csv: line 3, lo_file: 'lo02010 2.dat' is not an LO file name like lo020A1F.dat");
+    EXPECT_EQ(back.error().message(),
+              "e.csv: line 3, lo_file: 'lo02010 2.dat' is not an LO file name like lo020A1F.dat");
 
-    const Result<ImportedSet> ok = importCsv("record,name_tail,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,"
-                                             "elevation,rotation,name,lo_file,extra\n"
-                                             "3,,3,0,0,1,2,0,false,49.5,3.25,0,0,Active now off,,x\n"
-                                             "1,00FF,1,0,0,1,2,0,true,-49.5,-3.25,0,0,Back on,LO020102.DAT,y\n"
-                                             "2,00FF,2,0,0,1,2,0,false,-49.5,-3.25,0,0,Longer than before,,z\n",
-                                             "e.csv");
+    const Result<ImportedSet> ok =
+        importCsv("record,name_tail,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,"
+                  "elevation,rotation,name,lo_file,extra\n"
+                  "3,,3,0,0,1,2,0,false,49.5,3.25,0,0,Active now off,,x\n"
+                  "1,00FF,1,0,0,1,2,0,true,-49.5,-3.25,0,0,Back on,LO020102.DAT,y\n"
+                  "2,00FF,2,0,0,1,2,0,false,-49.5,-3.25,0,0,Longer than before,,z\n",
+                  "e.csv");
     ASSERT_TRUE(ok) << ok.error().message();
     ASSERT_EQ(ok->records.size(), 3u);
     EXPECT_EQ(ok->records[0].nameText(), "Back on");
@@ -264,7 +277,8 @@ TEST(ExchangeImport, AGeometryMovedInAGisToolGivesThePosition)
     };
     replaceFirst("[3.5,49.25]", "[4.125,49.0,12]"); // feature 1, with a height the import ignores
     replaceFirst("[3.5,49.25]", "[4.125,49.0]");    // feature 2, shown at its absolute position
-    replaceFirst("\"id\":3,\"geometry\":null", "\"id\":3,\"geometry\":{\"type\":\"Point\",\"coordinates\":[4.0,50.0]}");
+    replaceFirst("\"id\":3,\"geometry\":null",
+                 "\"id\":3,\"geometry\":{\"type\":\"Point\",\"coordinates\":[4.0,50.0]}");
     const Result<ImportedSet> back = importGeoJson(json, "m.geojson");
     ASSERT_TRUE(back) << back.error().message();
     EXPECT_EQ(back->records[0].ncord, 49.0f);
@@ -285,26 +299,35 @@ TEST(ExchangeImport, CsvRefusalsNameTheLineAndTheField)
         {"", "c.csv: the file is empty (no header row)"},
         {"record,id\r\n1,2\r\n", "c.csv: line 1: the column unk1 is missing"},
         {csvOf({okRow, "2,1,0"}), "c.csv: line 3: 3 fields, the header row has 15"},
-        {csvOf({"1,70000,0,0,1,2,0,true,49.5,3.25,0,0,N,,"}), "c.csv: line 2, id: '70000' is out of range 0..65535"},
-        {csvOf({"1,1,256,0,1,2,0,true,49.5,3.25,0,0,N,,"}), "c.csv: line 2, unk1: '256' is out of range 0..255"},
-        {csvOf({"1,1,0,-1,1,2,0,true,49.5,3.25,0,0,N,,"}), "c.csv: line 2, unk2: '-1' is out of range 0..255"},
-        {csvOf({"1,1,0,0,1.5,2,0,true,49.5,3.25,0,0,N,,"}), "c.csv: line 2, lotype: '1.5' is not a whole number"},
+        {csvOf({"1,70000,0,0,1,2,0,true,49.5,3.25,0,0,N,,"}),
+         "c.csv: line 2, id: '70000' is out of range 0..65535"},
+        {csvOf({"1,1,256,0,1,2,0,true,49.5,3.25,0,0,N,,"}),
+         "c.csv: line 2, unk1: '256' is out of range 0..255"},
+        {csvOf({"1,1,0,-1,1,2,0,true,49.5,3.25,0,0,N,,"}),
+         "c.csv: line 2, unk2: '-1' is out of range 0..255"},
+        {csvOf({"1,1,0,0,1.5,2,0,true,49.5,3.25,0,0,N,,"}),
+         "c.csv: line 2, lotype: '1.5' is not a whole number"},
         {csvOf({"1,1,0,0,1,2,0,yes,49.5,3.25,0,0,N,,"}), "c.csv: line 2, active: 'yes' is not true or false"},
         {csvOf({"1,1,0,0,1,2,0,true,1e39,3.25,0,0,N,,"}),
-         "c.csv: line 2, latitude: '1e39' is not a number (a decimal number, Infinity, -Infinity, NaN or NaN: and 8 "
+         "c.csv: line 2, latitude: '1e39' is not a number (a decimal number, Infinity, -Infinity, NaN or "
+         "NaN: and 8 "
          "hex digits) within the range of a single"},
         {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\"Two\nlines\",,\"lo02x\""}),
          "c.csv: line 3, lo_file: 'lo02x' is not an LO file name like lo020A1F.dat"},
         {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\xE4\xB8\xAD,,"}),
-         "c.csv: line 2, name: the character U+4E2D has no place in the Windows-1252 code page of landmark names"},
-        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\xC3,,"}), "c.csv: line 2, name: the text is not valid UTF-8"},
+         "c.csv: line 2, name: the character U+4E2D has no place in the Windows-1252 code page of landmark "
+         "names"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\xC3,,"}),
+         "c.csv: line 2, name: the text is not valid UTF-8"},
         {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,A name of forty-one bytes; one too many!!,,"}),
          "c.csv: line 2, name: 41 bytes in Windows-1252, longer than the 40 the field holds"},
-        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,N,0G,"}), "c.csv: line 2, name_tail: '0G' is not hex digits in pairs"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,N,0G,"}),
+         "c.csv: line 2, name_tail: '0G' is not hex digits in pairs"},
         {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,N," + std::string(80, '1') + ","}),
          "c.csv: line 2, name_tail: 40 bytes, longer than the 39 that can follow a name's zero byte"},
         {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,N,,lo020103.dat"}),
-         "c.csv: line 2, lo_file: 'lo020103.dat' does not agree with lotype 1 and lonum 2 (change both, or leave "
+         "c.csv: line 2, lo_file: 'lo020103.dat' does not agree with lotype 1 and lonum 2 (change both, or "
+         "leave "
          "lo_file empty)"},
         {csvOf({"1,1,0,0,1,2,0,true,0,3.25,0,0,N,,"}),
          "c.csv: line 2, active: the record has no latitude and longitude above 0 to be active at"},
@@ -312,7 +335,8 @@ TEST(ExchangeImport, CsvRefusalsNameTheLineAndTheField)
         {csvOf({okRow, "3,1,0,0,1,2,0,true,49.5,3.25,0,0,N,,"}),
          "c.csv: line 3, record: 3 is beyond the 2 records (record numbers run 1..2, each once)"},
         {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\"open"}), "c.csv: line 2: a quoted field is not closed"},
-        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\"N\"x,,"}), "c.csv: line 2: text after the closing quote of a field"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\"N\"x,,"}),
+         "c.csv: line 2: text after the closing quote of a field"},
         {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,N\"x,,"}),
          "c.csv: line 2: a quote inside a field that does not start with one"},
         {"record,record\r\n", "c.csv: line 1: the column record appears twice"},
@@ -331,7 +355,8 @@ TEST(ExchangeImport, MoreThan65535RecordsAreRefusedAtTheFirstOneTooMany)
         csv += std::to_string(i) + ",0,0,0,0,0,0,false,0,0,0,0,,,\r\n";
     const Result<ImportedSet> got = importCsv(csv, "big.csv");
     ASSERT_FALSE(got);
-    EXPECT_EQ(got.error().message(), "big.csv: line 65537: more than the 65535 records a landmark file can count");
+    EXPECT_EQ(got.error().message(),
+              "big.csv: line 65537: more than the 65535 records a landmark file can count");
 }
 
 TEST(ExchangeImport, GeoJsonRefusalsNameTheFeatureAndTheField)
@@ -343,30 +368,38 @@ TEST(ExchangeImport, GeoJsonRefusalsNameTheFeatureAndTheField)
     auto edited = [&](const std::string &from, const std::string &to) {
         std::string text = good;
         const std::size_t at = text.rfind(from);
-        return at == std::string::npos ? std::string("(not found: ") + from + ")" : text.replace(at, from.size(), to);
+        return at == std::string::npos ? std::string("(not found: ") + from + ")"
+                                       : text.replace(at, from.size(), to);
     };
     const struct {
         std::string text;
         const char *message;
     } rows[] = {
-        {"{\"type\":", "g.geojson: not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 9: "
-                       "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"{\"type\":",
+         "g.geojson: not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 9: "
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
         {"{\"type\":\"Feature\"}", "g.geojson: not a GeoJSON FeatureCollection"},
         {edited("\"elevation\":150,", ""), "g.geojson: feature 2, elevation: missing"},
         {edited("\"elevation\":150", "\"elevation\":1e39"),
          "g.geojson: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e39'"},
-        {edited("\"elevation\":150", "\"elevation\":null"), "g.geojson: feature 2, elevation: the value is not a number"},
-        {edited("\"id\":2,\"unk1\"", "\"id\":-2,\"unk1\""), "g.geojson: feature 2, id: -2 is out of range 0..65535"},
+        {edited("\"elevation\":150", "\"elevation\":null"),
+         "g.geojson: feature 2, elevation: the value is not a number"},
+        {edited("\"id\":2,\"unk1\"", "\"id\":-2,\"unk1\""),
+         "g.geojson: feature 2, id: -2 is out of range 0..65535"},
         {edited("\"name\":\"Two\"", "\"name\":\"T\\u0000wo\""),
          "g.geojson: feature 2, name: holds a zero character, which would end the name"},
         {edited("\"name\":\"Two\"", "\"name\":\"\\u0416\""),
-         "g.geojson: feature 2, name: the character U+0416 has no place in the Windows-1252 code page of landmark names"},
-        {edited("\"type\":\"Point\"", "\"type\":\"LineString\""), "g.geojson: feature 2, geometry: a landmark is a Point"},
+         "g.geojson: feature 2, name: the character U+0416 has no place in the Windows-1252 code page of "
+         "landmark names"},
+        {edited("\"type\":\"Point\"", "\"type\":\"LineString\""),
+         "g.geojson: feature 2, geometry: a landmark is a Point"},
         {edited("[3.5,49.5]", "[-3.5,49.5]"),
          "g.geojson: feature 2, geometry: a landmark's position needs a latitude and a longitude above 0"},
-        {edited("\"record\":2", "\"record\":1"), "g.geojson: feature 2, record: 1 is also the number of feature 1"},
+        {edited("\"record\":2", "\"record\":1"),
+         "g.geojson: feature 2, record: 1 is also the number of feature 1"},
         {edited("\"comment\":\"\"", "\"comment\":\"edited\""),
-         "g.geojson: vandor.comment: does not agree with the header bytes, which are what is written (change the "
+         "g.geojson: vandor.comment: does not agree with the header bytes, which are what is written (change "
+         "the "
          "header, or replace the comment with the import's comment option)"},
         {edited("\"header\":\"", "\"header\":\"00"), "g.geojson: vandor.header: not 100 bytes in hex"},
     };

@@ -62,8 +62,8 @@ std::string readFile(const fs::path &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const char *const kCsvHeader =
-    "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,name,name_tail,lo_file\r\n";
+const char *const kCsvHeader = "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,"
+                               "rotation,name,name_tail,lo_file\r\n";
 
 } // namespace
 
@@ -197,14 +197,16 @@ void ExchangeTest::csvImportAsksAboutUnsavedChangesAndKeepsTheHeader()
 void ExchangeTest::refusedImportChangesNothing()
 {
     const lmT before = windows.form->state().lmSet;
-    writeFile(folder / "bad.csv", std::string(kCsvHeader) + "1,0,0,0,7,0,0,true,49.5,3.5,0,0,Reims,,\r\n"
-                                                            "2,0,0,0,7,0,0,true,49.5,3.5,0,0,\xE4\xB8\xAD,,\r\n");
+    writeFile(folder / "bad.csv", std::string(kCsvHeader) +
+                                      "1,0,0,0,7,0,0,true,49.5,3.5,0,0,Reims,,\r\n"
+                                      "2,0,0,0,7,0,0,true,49.5,3.5,0,0,\xE4\xB8\xAD,,\r\n");
     windows.form->state().modified = true;
     prompter.queueFile(path("bad.csv"));
     find<QAction>("ImportLandmarks")->trigger(); // refused before anything is asked
     QCOMPARE(prompter.messages(),
-             QStringList({"bad.csv: line 3, name: the character U+4E2D has no place in the Windows-1252 code page of "
-                          "landmark names"}));
+             QStringList(
+                 {"bad.csv: line 3, name: the character U+4E2D has no place in the Windows-1252 code page of "
+                  "landmark names"}));
     QCOMPARE(windows.form->state().lmSet, before);
     QCOMPARE(listLines(), QStringList({"1 Reims", "2 Epernay", "3 "}));
 }

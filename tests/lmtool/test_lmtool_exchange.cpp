@@ -103,7 +103,8 @@ protected:
         bytes[23] = 0;
         lmRec epernay = rec(40, -49.04f, -3.95f, "\xC9pernay, \"gare\"\r\nsud");
         epernay.name[35] = 'x';
-        for (const lmRec &r : {rec(7, 49.25f, 4.0333333f, "Reims"), rec(7, 49.05f, 4.0f, "Ay"), lmRec{}, epernay}) {
+        for (const lmRec &r :
+             {rec(7, 49.25f, 4.0333333f, "Reims"), rec(7, 49.05f, 4.0f, "Ay"), lmRec{}, epernay}) {
             std::uint8_t b[lmRec::kSize];
             r.encode(b);
             bytes.insert(bytes.end(), b, b + lmRec::kSize);
@@ -123,7 +124,8 @@ TEST_F(ExchangeTool, ExportThenImportGivesTheFileBackByteForByte)
     const ToolRun geojson = lmtool({"export", "--format", "geojson", file.string()});
     ASSERT_EQ(geojson.status, 0) << geojson.err;
     const fs::path json = write("set.geojson", geojson.out);
-    const ToolRun imported = lmtool({"import", "--format", "geojson", json.string(), (dir_ / "back.mlf").string()});
+    const ToolRun imported =
+        lmtool({"import", "--format", "geojson", json.string(), (dir_ / "back.mlf").string()});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(readText(dir_ / "back.mlf"), readText(file));
 
@@ -132,18 +134,20 @@ TEST_F(ExchangeTool, ExportThenImportGivesTheFileBackByteForByte)
     EXPECT_NE(csv.out.find(",lo010803.dat\r\n"), std::string::npos) << csv.out;
     const fs::path table = write("set.csv", csv.out);
     const ToolRun back = lmtool({"import", "--format", "csv", table.string(), (dir_ / "back.mbf").string(),
-                             "--header-from", file.string()});
+                                 "--header-from", file.string()});
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(readText(dir_ / "back.mbf"), readText(file));
 }
 
 TEST_F(ExchangeTool, CsvWithoutAHeaderFileGetsAFreshHeaderAndTheComment)
 {
-    const fs::path csv = write("one.csv", "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,"
-                                          "rotation,name,name_tail,lo_file\n"
-                                          "1,3,0,0,1,2,0,true,49.5,3.25,0,0,Somme,,\n");
+    const fs::path csv =
+        write("one.csv", "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,"
+                         "rotation,name,name_tail,lo_file\n"
+                         "1,3,0,0,1,2,0,true,49.5,3.25,0,0,Somme,,\n");
     const fs::path out = dir_ / "out.dat";
-    const ToolRun r = lmtool({"import", "--format", "csv", csv.string(), out.string(), "--comment", "From a sheet"});
+    const ToolRun r =
+        lmtool({"import", "--format", "csv", csv.string(), out.string(), "--comment", "From a sheet"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string bytes = readText(out);
     ASSERT_EQ(bytes.size(), 100u + 63);
@@ -155,11 +159,12 @@ TEST_F(ExchangeTool, CsvWithoutAHeaderFileGetsAFreshHeaderAndTheComment)
 
 TEST_F(ExchangeTool, ARefusedImportLeavesTheTargetUntouched)
 {
-    const fs::path csv = write("bad.csv", "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,"
-                                          "rotation,name,name_tail,lo_file\n"
-                                          "1,3,0,0,1,2,0,true,49.5,3.25,0,0,Somme,,\n"
-                                          "2,3,0,0,1,2,0,true,49.5,3.25,0,0,\"Two\nlines\",,\n"
-                                          "3,3,0,0,1,2,300,true,49.5,3.25,0,0,Somme,,\n");
+    const fs::path csv =
+        write("bad.csv", "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,"
+                         "rotation,name,name_tail,lo_file\n"
+                         "1,3,0,0,1,2,0,true,49.5,3.25,0,0,Somme,,\n"
+                         "2,3,0,0,1,2,0,true,49.5,3.25,0,0,\"Two\nlines\",,\n"
+                         "3,3,0,0,1,2,300,true,49.5,3.25,0,0,Somme,,\n");
     const fs::path out = write("keep.dat", "previous contents");
     const ToolRun r = lmtool({"import", "--format", "csv", csv.string(), out.string()});
     EXPECT_EQ(r.status, 2);
@@ -199,7 +204,8 @@ TEST_F(ExchangeTool, GdalReadsTheGeoJsonAndTheCsvAndWritesAGeoPackage)
     EXPECT_NE(info.out.find("OGRFeature(set):1\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("name (String) = Reims"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("POINT (4.0333333 49.25)"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("POINT (3.95 49.04)"), std::string::npos) << info.out; // de-activated, shown where it was
+    EXPECT_NE(info.out.find("POINT (3.95 49.04)"), std::string::npos)
+        << info.out; // de-activated, shown where it was
     EXPECT_NE(info.out.find("lo_file (String) = lo020803.dat"), std::string::npos) << info.out;
 
     // Two records share the game id 7: the record numbers are the feature ids, so nothing clashes.
@@ -212,7 +218,7 @@ TEST_F(ExchangeTool, GdalReadsTheGeoJsonAndTheCsvAndWritesAGeoPackage)
     EXPECT_NE(gpkgInfo.out.find("name (String) = Ay"), std::string::npos) << gpkgInfo.out;
 
     const ToolRun csvInfo = run("ogrinfo", {"-ro", "-al", "-oo", "X_POSSIBLE_NAMES=longitude", "-oo",
-                                        "Y_POSSIBLE_NAMES=latitude", csv.string()});
+                                            "Y_POSSIBLE_NAMES=latitude", csv.string()});
     ASSERT_EQ(csvInfo.status, 0) << csvInfo.err;
     EXPECT_NE(csvInfo.out.find("Feature Count: 4"), std::string::npos) << csvInfo.out;
     EXPECT_NE(csvInfo.out.find("POINT (4.0333333 49.25)"), std::string::npos) << csvInfo.out;
@@ -225,19 +231,21 @@ TEST_F(ExchangeTool, PythonsCsvModuleReadsTheNamesBack)
         GTEST_SKIP() << "python3 is not installed";
     const fs::path file = writeSample();
     const fs::path csv = write("set.csv", lmtool({"export", "--format", "csv", file.string()}).out);
-    const fs::path script = write("read.py", "import csv, sys\n"
-                                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                             "    rows = list(csv.DictReader(f))\n"
-                                             "print(len(rows))\n"
-                                             "for r in rows:\n"
-                                             "    print(repr(r['name']), r['record'], r['active'], r['latitude'], r['name_tail'])\n");
+    const fs::path script = write(
+        "read.py", "import csv, sys\n"
+                   "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                   "    rows = list(csv.DictReader(f))\n"
+                   "print(len(rows))\n"
+                   "for r in rows:\n"
+                   "    print(repr(r['name']), r['record'], r['active'], r['latitude'], r['name_tail'])\n");
     const ToolRun r = run("python3", {script.string(), csv.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "4\n"
                      "'Reims' 1 true 49.25 \n"
                      "'Ay' 2 true 49.05 \n"
                      "'' 3 false 0 \n"
-                     "'\xC3\x89pernay, \"gare\"\\r\\nsud' 4 false -49.04 " + std::string(28, '0') + "7800000000\n");
+                     "'\xC3\x89pernay, \"gare\"\\r\\nsud' 4 false -49.04 " +
+                         std::string(28, '0') + "7800000000\n");
 }
 
 } // namespace

@@ -48,8 +48,8 @@ ExchangeArgs parseArgs(const std::vector<std::string> &args, const std::vector<s
             throw std::invalid_argument("unknown option " + a);
         if (i + 1 >= args.size())
             throw std::invalid_argument(a + " needs a value");
-        std::optional<std::string> &slot = a == "--format" ? out.format
-                                           : a == "--kind" ? out.kind
+        std::optional<std::string> &slot = a == "--format"        ? out.format
+                                           : a == "--kind"        ? out.kind
                                            : a == "--header-from" ? out.headerFrom
                                                                   : out.comment;
         slot = args[++i];
