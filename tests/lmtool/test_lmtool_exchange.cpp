@@ -217,6 +217,15 @@ TEST_F(ExchangeTool, GdalReadsTheGeoJsonAndTheCsvAndWritesAGeoPackage)
     EXPECT_NE(gpkgInfo.out.find("Feature Count: 4"), std::string::npos) << gpkgInfo.out;
     EXPECT_NE(gpkgInfo.out.find("name (String) = Ay"), std::string::npos) << gpkgInfo.out;
 
+    // Through the GeoPackage and back to GeoJSON with GDAL, nothing changed: the same file again.
+    const fs::path again = dir_ / "again.geojson";
+    const ToolRun back = run("ogr2ogr", {"-f", "GeoJSON", again.string(), gpkg.string()});
+    ASSERT_EQ(back.status, 0) << back.err;
+    const ToolRun imported = lmtool({"import", "--format", "geojson", again.string(), (dir_ / "again.mlf").string(),
+                                     "--header-from", file.string()});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(readText(dir_ / "again.mlf"), readText(file));
+
     const ToolRun csvInfo = run("ogrinfo", {"-ro", "-al", "-oo", "X_POSSIBLE_NAMES=longitude", "-oo",
                                             "Y_POSSIBLE_NAMES=latitude", csv.string()});
     ASSERT_EQ(csvInfo.status, 0) << csvInfo.err;
