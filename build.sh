@@ -11,8 +11,10 @@ cd "$(dirname "$0")"
 top=$(pwd)
 mode=${1:-test}
 
-packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-liberation2)
-test_packages=(clang-14 libclang-rt-14-dev)
+packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-liberation2
+          nlohmann-json3-dev)
+# gdal-bin and python3: the exchange tests read our GeoJSON and CSV with GDAL and Python's csv.
+test_packages=(clang-14 libclang-rt-14-dev gdal-bin python3)
 
 ensure_packages() {
     local missing=()

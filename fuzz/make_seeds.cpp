@@ -136,9 +136,10 @@ int main(int argc, char **argv)
     }
     try {
         const fs::path out = argv[1];
-        for (const char *target : {"fuzz_landmark_file", "fuzz_lo_file", "fuzz_lo_file_list"})
+        for (const char *target : {"fuzz_landmark_file", "fuzz_lo_file", "fuzz_lo_file_list", "fuzz_exchange"})
             fs::create_directories(out / target);
         landmarkSeeds(out / "fuzz_landmark_file");
+        landmarkSeeds(out / "fuzz_exchange"); // the exchange starts from the same files
         loSeeds(out / "fuzz_lo_file");
         listSeeds(out / "fuzz_lo_file_list");
     } catch (const std::exception &e) {

@@ -83,6 +83,27 @@ Cp1252Text utf8ToCp1252(std::string_view utf8)
     return result;
 }
 
+std::string cp1252ToUtf8(std::string_view bytes)
+{
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        const char32_t c = (u >= 0x80 && u < 0xA0) ? kHighControls[u - 0x80] : u;
+        if (c < 0x80) {
+            utf8.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            utf8.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
 std::string nameRefusedText(const Cp1252Text &conversion)
 {
     if (conversion.invalidUtf8)

@@ -24,6 +24,10 @@ struct Cp1252Text {
 // itself maps them, so every name byte survives the trip to Unicode and back.
 Cp1252Text utf8ToCp1252(std::string_view utf8);
 
+// The UTF-8 text of Windows-1252 bytes. Every byte has a character (the undefined five become
+// the control characters of their number), so utf8ToCp1252 gives the same bytes back.
+std::string cp1252ToUtf8(std::string_view bytes);
+
 // The message for a refused name (ASCII): names the character by its code point.
 std::string nameRefusedText(const Cp1252Text &conversion);
 

@@ -200,18 +200,8 @@ void TForm1::getapic()
             prompter_.message(QString::fromStdString(loaded.error().message()));
             return;
         }
-        takeLoadedSet(state_, std::move(loaded->set));
+        takeSet(std::move(loaded->set));
         comment->setText(fromCp1252(loaded->comment));
-        state_.elevRaise = elevRaiseAfterLoad(state_.lmSet);
-        Lkey->setText(QString::fromStdString(elevationButtonCaption(state_.elevRaise)));
-        lmpicklist->clear();
-        state_.selLM = 0;
-        state_.calibration.calibrateMaps(comboItemIndex(gs));
-        QStringList lines;
-        lines.reserve(static_cast<qsizetype>(state_.lmSet.recordCount()));
-        for (std::size_t n = 1; n < state_.lmSet.recs.size(); ++n)
-            lines << fromCp1252(navigationLine(static_cast<int>(n), state_.lmSet.recs[n]));
-        lmpicklist->addItems(lines);
     }
 
     Label5->setText(QStringLiteral("x: %1 y: %2").arg(state_.bitmapWidth).arg(state_.bitmapHeight));
@@ -238,6 +228,21 @@ void TForm1::getapic()
     }
     fillLotypeList();
     draw(-1);
+}
+
+void TForm1::takeSet(lmT set)
+{
+    takeLoadedSet(state_, std::move(set));
+    state_.elevRaise = elevRaiseAfterLoad(state_.lmSet);
+    Lkey->setText(QString::fromStdString(elevationButtonCaption(state_.elevRaise)));
+    lmpicklist->clear();
+    state_.selLM = 0;
+    state_.calibration.calibrateMaps(comboItemIndex(gs));
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(state_.lmSet.recordCount()));
+    for (std::size_t n = 1; n < state_.lmSet.recs.size(); ++n)
+        lines << fromCp1252(navigationLine(static_cast<int>(n), state_.lmSet.recs[n]));
+    lmpicklist->addItems(lines);
 }
 
 void TForm1::draw(int k)

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -124,6 +125,13 @@ private:
     // or drops them. True when the caller may go on: nothing was unsaved, the changes were saved,
     // or the user gave them up; false after Cancel or a save that was cancelled or failed.
     bool offerToSaveChanges();
+    // A set read or imported replaces lmSet (takeLoadedSet): the elevation direction, the
+    // navigation list and the calibration follow it; the selection is dropped.
+    void takeSet(lmT set);
+    // The "File" menu's export and import of GeoJSON and CSV (main_window_exchange.cpp).
+    void buildExchangeMenu(QMenuBar *bar);
+    void exportLandmarks();
+    void importLandmarks();
     void buildControls();
     void connectHandlers();
     void connectSelectionHandlers();

@@ -13,6 +13,7 @@
 
 #include "common/file_io.h"
 #include "common/text.h"
+#include "exchange_commands.h"
 #include "geometry/calibration.h"
 #include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"
@@ -333,11 +334,13 @@ int main(int argc, char **argv)
     vandor::ignoreFileSizeSignal();
     if (argc < 2) {
         std::fputs(kUsage, stderr);
+        std::fputs(vandor::lmtool::kExchangeUsage, stderr);
         return kBadInput;
     }
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
+        std::fputs(vandor::lmtool::kExchangeUsage, stdout);
         return 0;
     }
     vandor::loNames(); // the object type table is built once, before any file is read
@@ -364,6 +367,10 @@ int main(int argc, char **argv)
             status = cmdLo(args);
         else if (command == "ted")
             status = cmdTed(args);
+        else if (command == "export")
+            status = vandor::lmtool::exportCommand(std::vector<std::string>(argv + 2, argv + argc));
+        else if (command == "import")
+            status = vandor::lmtool::importCommand(std::vector<std::string>(argv + 2, argv + argc));
         else
             throw UsageError("unknown command '" + command + "'");
         if (std::fflush(stdout) != 0)

@@ -1,0 +1,135 @@
+#include "editor/landmark_exchange.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "common/text.h"
+#include "landmarks/landmark_file.h"
+
+namespace vandor {
+
+Result<ExchangeSet> exchangeSetOfFile(std::span<const std::uint8_t> bytes, const std::string &fileName)
+{
+    // The reader checks the header and fixes the count; the rest is cut from the bytes themselves
+    // so that the header keeps its stored count and nothing after the records is lost.
+    Result<LoadedLandmarks> loaded = decodeLandmarkFile(bytes, fileName);
+    if (!loaded)
+        return loaded.error();
+    ExchangeSet set;
+    std::copy_n(bytes.begin(), lmT::kHeaderSize, set.header.begin());
+    const std::size_t held =
+        std::min<std::size_t>(loaded->set.count(), (bytes.size() - lmT::kHeaderSize) / lmRec::kSize);
+    set.records.assign(loaded->set.recs.begin() + 1,
+                       loaded->set.recs.begin() + 1 + static_cast<std::ptrdiff_t>(held));
+    set.trailing.assign(bytes.begin() + static_cast<std::ptrdiff_t>(lmT::kHeaderSize + held * lmRec::kSize),
+                        bytes.end());
+    return set;
+}
+
+ExchangeSet exchangeSetOfSet(const lmT &set)
+{
+    ExchangeSet out;
+    out.header = set.header;
+    if (set.recs.size() > 1)
+        out.records.assign(set.recs.begin() + 1, set.recs.end());
+    return out;
+}
+
+Bytes landmarkFileBytes(const ExchangeSet &set)
+{
+    Bytes bytes(lmT::kHeaderSize + set.records.size() * lmRec::kSize + set.trailing.size());
+    std::copy(set.header.begin(), set.header.end(), bytes.begin());
+    std::uint8_t *p = bytes.data() + lmT::kHeaderSize;
+    for (const lmRec &rec : set.records) {
+        rec.encode(p);
+        p += lmRec::kSize;
+    }
+    std::copy(set.trailing.begin(), set.trailing.end(), p);
+    return bytes;
+}
+
+lmT landmarkSetOf(const LandmarkHeader &header, const std::vector<lmRec> &records)
+{
+    lmT set;
+    set.header = header;
+    set.setCount(static_cast<std::uint16_t>(records.size()));
+    set.recs.reserve(records.size() + 1);
+    set.recs.emplace_back();
+    set.recs.insert(set.recs.end(), records.begin(), records.end());
+    return set;
+}
+
+void stampComment(LandmarkHeader &header, std::string_view comment)
+{
+    // The save's own stamping, on a set without records (which leaves the record size alone).
+    lmT stamped;
+    stamped.header = header;
+    encodeLandmarkFile(stamped, comment);
+    header = stamped.header;
+}
+
+LandmarkHeader freshHeader()
+{
+    lmT set;
+    encodeLandmarkFile(set, "");
+    set.setRecsize(static_cast<std::uint16_t>(lmRec::kSize));
+    return set.header;
+}
+
+LandmarkKind kindOfFileName(const std::filesystem::path &path)
+{
+    return equalsNoCase(path.extension().string(), ".mbf") ? LandmarkKind::Brigades : LandmarkKind::Landmarks;
+}
+
+std::string singleText(float value)
+{
+    if (std::isnan(value)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "NaN:%08X",
+                      static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
+        return text;
+    }
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
+}
+
+std::optional<float> parseSingle(std::string_view text)
+{
+    if (text == "Infinity")
+        return std::numeric_limits<float>::infinity();
+    if (text == "-Infinity")
+        return -std::numeric_limits<float>::infinity();
+    if (text == "NaN")
+        return std::bit_cast<float>(std::uint32_t{0x7FC00000});
+    if (text.starts_with("NaN:")) {
+        const std::string_view hex = text.substr(4);
+        std::uint32_t bits = 0;
+        const std::from_chars_result end = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
+        if (hex.size() != 8 || end.ec != std::errc() || end.ptr != hex.data() + hex.size())
+            return std::nullopt;
+        const float value = std::bit_cast<float>(bits);
+        if (!std::isnan(value))
+            return std::nullopt; // the bits of a number or an infinity, not of a NaN
+        return value;
+    }
+    // from_chars would also take "inf" and "nan" and a hex form; only decimal numbers pass here.
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
+        return std::nullopt;
+    // A leading '+' is not C++'s form but spreadsheets write it.
+    std::string_view digits = text;
+    if (digits.front() == '+')
+        digits.remove_prefix(1);
+    float value = 0;
+    const std::from_chars_result end = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (end.ec != std::errc() || end.ptr != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace vandor

@@ -1,0 +1,440 @@
+// GeoJSON and CSV exchange of landmark files: byte-exact round trips over files built here, the
+// spelling of singles, edits made outside coming back as written, and every refusal.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "editor/landmark_exchange.h"
+
+namespace vandor {
+namespace {
+
+float bitsToSingle(std::uint32_t bits)
+{
+    return std::bit_cast<float>(bits);
+}
+
+// A landmark file laid out byte by byte: a header, records and any bytes after them.
+struct FileBuilder {
+    Bytes bytes = Bytes(100, 0);
+
+    FileBuilder &header(std::uint16_t storedCount, std::uint16_t recsize)
+    {
+        bytes[20] = static_cast<std::uint8_t>(storedCount);
+        bytes[21] = static_cast<std::uint8_t>(storedCount >> 8);
+        bytes[22] = static_cast<std::uint8_t>(recsize);
+        bytes[23] = static_cast<std::uint8_t>(recsize >> 8);
+        return *this;
+    }
+    FileBuilder &headerBytes(std::size_t at, std::string_view text)
+    {
+        std::memcpy(bytes.data() + at, text.data(), text.size());
+        return *this;
+    }
+    FileBuilder &record(const lmRec &rec)
+    {
+        std::uint8_t r[lmRec::kSize];
+        rec.encode(r);
+        bytes.insert(bytes.end(), r, r + lmRec::kSize);
+        return *this;
+    }
+    FileBuilder &raw(std::string_view extra)
+    {
+        bytes.insert(bytes.end(), extra.begin(), extra.end());
+        return *this;
+    }
+};
+
+lmRec makeRec(std::uint16_t id, float lat, float lon, std::string_view name)
+{
+    lmRec r;
+    r.id = id;
+    r.unk1 = 5;
+    r.unk2 = 250;
+    r.lotype = 10;
+    r.lonum = 31;
+    r.side = 1;
+    r.ncord = lat;
+    r.ecord = lon;
+    r.elev = 150;
+    r.rota = 90;
+    std::memcpy(r.name.data(), name.data(), std::min(name.size(), r.name.size()));
+    return r;
+}
+
+lmRec withTail(lmRec r, std::size_t at, std::string_view tail)
+{
+    std::memcpy(r.name.data() + at, tail.data(), tail.size());
+    return r;
+}
+
+struct RoundTripCase {
+    const char *name;
+    Bytes file;
+};
+
+std::vector<RoundTripCase> roundTripCases()
+{
+    const lmRec reims = makeRec(1234, 49.25f, 3.5f, "Reims");
+    lmRec deactivated = makeRec(1234, -49.1f, -4.0333333f, "Epernay"); // repeats the id
+    lmRec oddSigns = makeRec(7, 48.5f, 0.0f, "Half active");
+    lmRec specials = makeRec(8, bitsToSingle(0x7FC00001), bitsToSingle(0xFFA00000), "NaN payloads");
+    specials.elev = std::numeric_limits<float>::infinity();
+    specials.rota = -std::numeric_limits<float>::infinity();
+    lmRec zeros = makeRec(9, -0.0f, 1e-45f, "Signed zero and the least denormal");
+    zeros.elev = -0.0f;
+    zeros.rota = std::numeric_limits<float>::max();
+    lmRec quoting = makeRec(10, 49.2f, 4.1f, "Ch\xE2teau \"Nord\", r\xE9serve\r\nsud\n\x80\x81\x9D");
+    lmRec full = makeRec(11, 50.0f, 2.5f, "A name of exactly forty bytes, no zero!!");
+    lmRec tail = withTail(makeRec(12, 49.0f, 3.0f, "Ay"), 3, "ette-sur-Marne\x01\xFF");
+    lmRec allBytes = makeRec(13, 49.0f, 3.0f, "");
+    allBytes.name.fill('\xFF');
+    allBytes.name[0] = 0; // an empty name with a full tail
+
+    std::vector<RoundTripCase> cases;
+    cases.push_back({"mixed_slots", FileBuilder()
+                                        .header(5, 63)
+                                        .headerBytes(26, "Gravik-mark-2003 Flanders 1917")
+                                        .record(reims)
+                                        .record(lmRec{})
+                                        .record(deactivated)
+                                        .record(oddSigns)
+                                        .record(lmRec{})
+                                        .bytes});
+    cases.push_back({"singles", FileBuilder().header(2, 63).record(specials).record(zeros).bytes});
+    cases.push_back(
+        {"names",
+         FileBuilder().header(4, 63).record(quoting).record(full).record(tail).record(allBytes).bytes});
+    // Header bytes no editor writes: a stored count that is wrong, odd marks, a comment without
+    // its zero byte, bytes the code page leaves undefined.
+    FileBuilder odd;
+    for (std::size_t i = 0; i < 100; ++i)
+        odd.bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    cases.push_back({"odd_header", odd.header(999, 63).record(reims).bytes});
+    cases.push_back({"header_only", FileBuilder().header(0, 63).bytes});
+    cases.push_back(
+        {"bytes_after_the_records", FileBuilder().header(1, 63).record(reims).raw("ten bytes!").bytes});
+    // 126 / 62 = 2 records: both whole, nothing left over.
+    cases.push_back({"record_size_62", FileBuilder().header(2, 62).record(reims).record(deactivated).bytes});
+    // 189 / 64 = 2 records: the third, unread, travels as bytes after the records.
+    cases.push_back(
+        {"record_size_64", FileBuilder().header(3, 64).record(reims).record(deactivated).record(tail).bytes});
+    // 126 / 10 = 12 records promised, 2 in the file.
+    cases.push_back({"record_size_10", FileBuilder().header(2, 10).record(reims).record(deactivated).bytes});
+    return cases;
+}
+
+class ExchangeRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(ExchangeRoundTrip, GeoJsonGivesTheFileBackByteForByte)
+{
+    const Bytes &file = GetParam().file;
+    const Result<ExchangeSet> set = exchangeSetOfFile(file, "f.mlf");
+    ASSERT_TRUE(set) << set.error().message();
+    const std::string json = exportGeoJson(*set, LandmarkKind::Landmarks);
+    const Result<ImportedSet> back = importGeoJson(json, "f.geojson");
+    ASSERT_TRUE(back) << back.error().message();
+    ASSERT_TRUE(back->header);
+    ExchangeSet written{*back->header, back->records, back->trailing};
+    EXPECT_EQ(landmarkFileBytes(written), file);
+}
+
+TEST_P(ExchangeRoundTrip, CsvWithTheFilesHeaderGivesTheFileBackByteForByte)
+{
+    const Bytes &file = GetParam().file;
+    const Result<ExchangeSet> set = exchangeSetOfFile(file, "f.mlf");
+    ASSERT_TRUE(set) << set.error().message();
+    const std::string csv = exportCsv(*set, LandmarkKind::Brigades);
+    const Result<ImportedSet> back = importCsv(csv, "f.csv");
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_FALSE(back->header);
+    ExchangeSet written{set->header, back->records, set->trailing};
+    EXPECT_EQ(landmarkFileBytes(written), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExchangeRoundTrip, ::testing::ValuesIn(roundTripCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ExchangeSingles, SpellingKeepsEveryBit)
+{
+    const struct {
+        std::uint32_t bits;
+        const char *text;
+    } rows[] = {
+        {0x42450000, "49.25"},        {0x42446666, "49.1"},          {0x80000000, "-0"},
+        {0x00000001, "1e-45"},        {0x7F7FFFFF, "3.4028235e+38"}, {0x7F800000, "Infinity"},
+        {0xFF800000, "-Infinity"},    {0x7FC00000, "NaN:7FC00000"},  {0xFFC00001, "NaN:FFC00001"},
+        {0x7F800001, "NaN:7F800001"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(singleText(bitsToSingle(row.bits)), row.text);
+        const std::optional<float> back = parseSingle(row.text);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*back), row.bits);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(*parseSingle("NaN")), 0x7FC00000u);
+    EXPECT_EQ(*parseSingle("+49.25"), 49.25f);
+    EXPECT_EQ(*parseSingle("4.925E1"), 49.25f);
+    EXPECT_EQ(*parseSingle("49.099998474121094"), 49.1f); // a GIS tool's double of 49.1f
+    for (const char *bad :
+         {"", "nan", "inf", "0x1p3", "NaN:7F800000", "NaN:12", "1e39", "1e-50", "4,5", " 1"})
+        EXPECT_FALSE(parseSingle(bad)) << bad;
+}
+
+TEST(ExchangeExport, GeoJsonFeatureAndCsvRowOfARecord)
+{
+    ExchangeSet set;
+    set.records = {makeRec(1234, -49.25f, -3.5f, "Reims, \"Nord\"")};
+    EXPECT_NE(
+        exportGeoJson(set, LandmarkKind::Landmarks)
+            .find(
+                "{\"type\":\"Feature\",\"id\":1,\"geometry\":{\"type\":\"Point\",\"coordinates\":[3.5,49.25]}"
+                ","
+                "\"properties\":{\"record\":1,\"id\":1234,\"unk1\":5,\"unk2\":250,\"lotype\":10,\"lonum\":31,"
+                "\"side\":1,\"active\":false,\"latitude\":-49.25,\"longitude\":-3.5,\"elevation\":150,"
+                "\"rotation\":90,\"name\":\"Reims, "
+                "\\\"Nord\\\"\",\"name_tail\":\"\",\"lo_file\":\"lo020A1F.dat\"}}"),
+        std::string::npos);
+    EXPECT_EQ(exportCsv(set, LandmarkKind::Brigades),
+              "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,name,name_"
+              "tail,lo_file\r\n"
+              "1,1234,5,250,10,31,1,false,-49.25,-3.5,150,90,\"Reims, \"\"Nord\"\"\",,lo010A1F.dat\r\n");
+}
+
+TEST(ExchangeExport, GeometryIsNullForEmptySlotsAndNonFinitePositions)
+{
+    ExchangeSet set;
+    lmRec nan = makeRec(1, bitsToSingle(0x7FC00000), 3.0f, "x");
+    lmRec atZero = makeRec(1, 0.0f, 0.0f, "Null Island");
+    set.records = {lmRec{}, nan, atZero};
+    const std::string json = exportGeoJson(set, LandmarkKind::Landmarks);
+    EXPECT_NE(json.find("\"id\":1,\"geometry\":null"), std::string::npos);
+    EXPECT_NE(json.find("\"id\":2,\"geometry\":null"), std::string::npos);
+    EXPECT_NE(json.find("\"latitude\":\"NaN:7FC00000\""), std::string::npos);
+    EXPECT_NE(json.find("\"id\":3,\"geometry\":{\"type\":\"Point\",\"coordinates\":[0,0]}"),
+              std::string::npos);
+}
+
+// A CSV of the header row and the given rows.
+std::string csvOf(std::initializer_list<std::string> rows)
+{
+    std::string text = "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,"
+                       "name,name_tail,lo_file\r\n";
+    for (const std::string &row : rows)
+        text += row + "\r\n";
+    return text;
+}
+
+TEST(ExchangeImport, EditsMadeOutsideAreStoredAsWritten)
+{
+    // Rows in another order, LF line ends, a renamed record that keeps its tail, an activated and
+    // a de-activated record, an empty lo_file.
+    const Result<ImportedSet> back = importCsv("record,id,unk1,unk2,lotype,lonum,side,active,latitude,"
+                                               "longitude,elevation,rotation,name,name_tail,lo_file\n"
+                                               "3,3,0,0,1,2,0,false,49.5,3.25,0,0,Active now off,,\n"
+                                               "1,1,0,0,1,2,0,true,-49.5,-3.25,0,0,Back on,,lo02010 2.dat\n",
+                                               "e.csv");
+    ASSERT_FALSE(back);
+    EXPECT_EQ(back.error().message(),
+              "e.csv: line 3, lo_file: 'lo02010 2.dat' is not an LO file name like lo020A1F.dat");
+
+    const Result<ImportedSet> ok =
+        importCsv("record,name_tail,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,"
+                  "elevation,rotation,name,lo_file,extra\n"
+                  "3,,3,0,0,1,2,0,false,49.5,3.25,0,0,Active now off,,x\n"
+                  "1,00FF,1,0,0,1,2,0,true,-49.5,-3.25,0,0,Back on,LO020102.DAT,y\n"
+                  "2,00FF,2,0,0,1,2,0,false,-49.5,-3.25,0,0,Longer than before,,z\n",
+                  "e.csv");
+    ASSERT_TRUE(ok) << ok.error().message();
+    ASSERT_EQ(ok->records.size(), 3u);
+    EXPECT_EQ(ok->records[0].nameText(), "Back on");
+    EXPECT_EQ(ok->records[0].ncord, 49.5f);
+    EXPECT_EQ(ok->records[0].ecord, 3.25f);
+    EXPECT_EQ(static_cast<std::uint8_t>(ok->records[0].name[39]), 0xFF); // the tail keeps its place
+    EXPECT_EQ(ok->records[1].nameText(), "Longer than before");
+    EXPECT_EQ(ok->records[2].ncord, -49.5f); // de-activated as the editor does it
+    EXPECT_EQ(ok->records[2].ecord, -3.25f);
+}
+
+TEST(ExchangeImport, AGeometryMovedInAGisToolGivesThePosition)
+{
+    ExchangeSet set;
+    set.header = freshHeader();
+    set.records = {makeRec(1, 49.25f, 3.5f, "Active"), makeRec(2, -49.25f, -3.5f, "Inactive"), lmRec{}};
+    std::string json = exportGeoJson(set, LandmarkKind::Landmarks);
+    auto replaceFirst = [&](const std::string &from, const std::string &to) {
+        const std::size_t at = json.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        json.replace(at, from.size(), to);
+    };
+    replaceFirst("[3.5,49.25]", "[4.125,49.0,12]"); // feature 1, with a height the import ignores
+    replaceFirst("[3.5,49.25]", "[4.125,49.0]");    // feature 2, shown at its absolute position
+    replaceFirst("\"id\":3,\"geometry\":null",
+                 "\"id\":3,\"geometry\":{\"type\":\"Point\",\"coordinates\":[4.0,50.0]}");
+    const Result<ImportedSet> back = importGeoJson(json, "m.geojson");
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(back->records[0].ncord, 49.0f);
+    EXPECT_EQ(back->records[0].ecord, 4.125f);
+    EXPECT_EQ(back->records[1].ncord, -49.0f); // still de-activated, at the new place
+    EXPECT_EQ(back->records[1].ecord, -4.125f);
+    EXPECT_EQ(back->records[2].ncord, -50.0f); // an empty slot placed on the map, not active
+    EXPECT_EQ(back->records[2].ecord, -4.0f);
+}
+
+TEST(ExchangeImport, CsvRefusalsNameTheLineAndTheField)
+{
+    const std::string okRow = "1,1,0,0,1,2,0,true,49.5,3.25,0,0,Name,,";
+    const struct {
+        std::string text;
+        const char *message;
+    } rows[] = {
+        {"", "c.csv: the file is empty (no header row)"},
+        {"record,id\r\n1,2\r\n", "c.csv: line 1: the column unk1 is missing"},
+        {csvOf({okRow, "2,1,0"}), "c.csv: line 3: 3 fields, the header row has 15"},
+        {csvOf({"1,70000,0,0,1,2,0,true,49.5,3.25,0,0,N,,"}),
+         "c.csv: line 2, id: '70000' is out of range 0..65535"},
+        {csvOf({"1,1,256,0,1,2,0,true,49.5,3.25,0,0,N,,"}),
+         "c.csv: line 2, unk1: '256' is out of range 0..255"},
+        {csvOf({"1,1,0,-1,1,2,0,true,49.5,3.25,0,0,N,,"}),
+         "c.csv: line 2, unk2: '-1' is out of range 0..255"},
+        {csvOf({"1,1,0,0,1.5,2,0,true,49.5,3.25,0,0,N,,"}),
+         "c.csv: line 2, lotype: '1.5' is not a whole number"},
+        {csvOf({"1,1,0,0,1,2,0,yes,49.5,3.25,0,0,N,,"}), "c.csv: line 2, active: 'yes' is not true or false"},
+        {csvOf({"1,1,0,0,1,2,0,true,1e39,3.25,0,0,N,,"}),
+         "c.csv: line 2, latitude: '1e39' is not a number (a decimal number, Infinity, -Infinity, NaN or "
+         "NaN: and 8 "
+         "hex digits) within the range of a single"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\"Two\nlines\",,\"lo02x\""}),
+         "c.csv: line 3, lo_file: 'lo02x' is not an LO file name like lo020A1F.dat"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\xE4\xB8\xAD,,"}),
+         "c.csv: line 2, name: the character U+4E2D has no place in the Windows-1252 code page of landmark "
+         "names"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\xC3,,"}),
+         "c.csv: line 2, name: the text is not valid UTF-8"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,A name of forty-one bytes; one too many!!,,"}),
+         "c.csv: line 2, name: 41 bytes in Windows-1252, longer than the 40 the field holds"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,N,0G,"}),
+         "c.csv: line 2, name_tail: '0G' is not hex digits in pairs"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,N," + std::string(80, '1') + ","}),
+         "c.csv: line 2, name_tail: 40 bytes, longer than the 39 that can follow a name's zero byte"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,N,,lo020103.dat"}),
+         "c.csv: line 2, lo_file: 'lo020103.dat' does not agree with lotype 1 and lonum 2 (change both, or "
+         "leave "
+         "lo_file empty)"},
+        {csvOf({"1,1,0,0,1,2,0,true,0,3.25,0,0,N,,"}),
+         "c.csv: line 2, active: the record has no latitude and longitude above 0 to be active at"},
+        {csvOf({okRow, okRow}), "c.csv: line 3, record: 1 is also the number of line 2"},
+        {csvOf({okRow, "3,1,0,0,1,2,0,true,49.5,3.25,0,0,N,,"}),
+         "c.csv: line 3, record: 3 is beyond the 2 records (record numbers run 1..2, each once)"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\"open"}), "c.csv: line 2: a quoted field is not closed"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,\"N\"x,,"}),
+         "c.csv: line 2: text after the closing quote of a field"},
+        {csvOf({"1,1,0,0,1,2,0,true,49.5,3.25,0,0,N\"x,,"}),
+         "c.csv: line 2: a quote inside a field that does not start with one"},
+        {"record,record\r\n", "c.csv: line 1: the column record appears twice"},
+    };
+    for (const auto &row : rows) {
+        const Result<ImportedSet> got = importCsv(row.text, "c.csv");
+        ASSERT_FALSE(got) << row.message;
+        EXPECT_EQ(got.error().message(), row.message);
+    }
+}
+
+TEST(ExchangeImport, MoreThan65535RecordsAreRefusedAtTheFirstOneTooMany)
+{
+    std::string csv = csvOf({});
+    for (int i = 1; i <= 65536; ++i)
+        csv += std::to_string(i) + ",0,0,0,0,0,0,false,0,0,0,0,,,\r\n";
+    const Result<ImportedSet> got = importCsv(csv, "big.csv");
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().message(),
+              "big.csv: line 65537: more than the 65535 records a landmark file can count");
+}
+
+TEST(ExchangeImport, GeoJsonRefusalsNameTheFeatureAndTheField)
+{
+    ExchangeSet set;
+    set.header = freshHeader();
+    set.records = {makeRec(1, 49.25f, 3.5f, "One"), makeRec(2, 49.5f, 3.5f, "Two")};
+    const std::string good = exportGeoJson(set, LandmarkKind::Landmarks);
+    auto edited = [&](const std::string &from, const std::string &to) {
+        std::string text = good;
+        const std::size_t at = text.rfind(from);
+        return at == std::string::npos ? std::string("(not found: ") + from + ")"
+                                       : text.replace(at, from.size(), to);
+    };
+    const struct {
+        std::string text;
+        const char *message;
+    } rows[] = {
+        {"{\"type\":",
+         "g.geojson: not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 9: "
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"{\"type\":\"Feature\"}", "g.geojson: not a GeoJSON FeatureCollection"},
+        {edited("\"elevation\":150,", ""), "g.geojson: feature 2, elevation: missing"},
+        {edited("\"elevation\":150", "\"elevation\":1e39"),
+         "g.geojson: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e39'"},
+        {edited("\"elevation\":150", "\"elevation\":null"),
+         "g.geojson: feature 2, elevation: the value is not a number"},
+        {edited("\"id\":2,\"unk1\"", "\"id\":-2,\"unk1\""),
+         "g.geojson: feature 2, id: -2 is out of range 0..65535"},
+        {edited("\"name\":\"Two\"", "\"name\":\"T\\u0000wo\""),
+         "g.geojson: feature 2, name: holds a zero character, which would end the name"},
+        {edited("\"name\":\"Two\"", "\"name\":\"\\u0416\""),
+         "g.geojson: feature 2, name: the character U+0416 has no place in the Windows-1252 code page of "
+         "landmark names"},
+        {edited("\"type\":\"Point\"", "\"type\":\"LineString\""),
+         "g.geojson: feature 2, geometry: a landmark is a Point"},
+        {edited("[3.5,49.5]", "[-3.5,49.5]"),
+         "g.geojson: feature 2, geometry: a landmark's position needs a latitude and a longitude above 0"},
+        {edited("\"record\":2", "\"record\":1"),
+         "g.geojson: feature 2, record: 1 is also the number of feature 1"},
+        {edited("\"comment\":\"\"", "\"comment\":\"edited\""),
+         "g.geojson: vandor.comment: does not agree with the header bytes, which are what is written (change "
+         "the "
+         "header, or replace the comment with the import's comment option)"},
+        {edited("\"header\":\"", "\"header\":\"00"), "g.geojson: vandor.header: not 100 bytes in hex"},
+    };
+    for (const auto &row : rows) {
+        const Result<ImportedSet> got = importGeoJson(row.text, "g.geojson");
+        ASSERT_FALSE(got) << row.message;
+        EXPECT_EQ(got.error().message(), row.message);
+    }
+}
+
+TEST(ExchangeSets, HeaderStampsAndTheEditorsSet)
+{
+    const LandmarkHeader fresh = freshHeader();
+    EXPECT_EQ(fresh[22], 63);
+    EXPECT_EQ(std::string(fresh.begin() + 26, fresh.begin() + 42), "Gravik-mark-2003");
+    EXPECT_EQ(fresh[43], 0);
+    EXPECT_EQ(fresh[99], ' ');
+    LandmarkHeader stamped = fresh;
+    stamped[22] = 62;
+    stampComment(stamped, "Spring 1918");
+    EXPECT_EQ(std::string(stamped.begin() + 43, stamped.begin() + 55), std::string("Spring 1918\0", 12));
+    EXPECT_EQ(stamped[22], 62); // the record size as held
+
+    lmT loaded;
+    loaded.header = fresh;
+    loaded.recs = {lmRec{}, makeRec(1, -49.0f, -3.0f, "Off")};
+    const ExchangeSet set = exchangeSetOfSet(loaded);
+    ASSERT_EQ(set.records.size(), 1u);
+    EXPECT_EQ(set.records[0].ncord, -49.0f); // de-activated records keep their coordinates
+    const lmT back = landmarkSetOf(set.header, set.records);
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_EQ(back.recs, loaded.recs);
+    EXPECT_EQ(kindOfFileName("x/brigade2.MBF"), LandmarkKind::Brigades);
+    EXPECT_EQ(kindOfFileName("lndmrks2.dat"), LandmarkKind::Landmarks);
+}
+
+} // namespace
+} // namespace vandor
