@@ -16,6 +16,10 @@ struct LoadedLandmarks {
     lmT set;
     // Header bytes 43..99 up to the first zero byte, as Windows-1252 bytes (never converted).
     std::string comment;
+    // The count the header held before the reader replaced it with the count of the records: a
+    // file whose stored count disagrees was written or edited by something else, and the check
+    // of a file reports it.
+    std::uint16_t storedCount = 0;
 };
 
 // The signature the editor writes at header offset 26.
