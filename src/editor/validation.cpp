@@ -105,7 +105,8 @@ std::string otherRecords(const lmT &set, const std::vector<int> &group, int self
         if (other == self)
             continue;
         if (listed == kListedOthers)
-            return text + " and " + decimal(static_cast<long long>(group.size() - 1 - listed)) + " more";
+            return "records " + text + " and " + decimal(static_cast<long long>(group.size() - 1 - listed)) +
+                   " more";
         text += (listed == 0 ? "" : ", ") + recordLine(set, other);
         ++listed;
     }

@@ -247,7 +247,8 @@ TEST(Validation, MessagesNameTheRecordAndTheOthers)
     set.recs.push_back(landmark(2, "Epernay", 3000, 2000));
     set.recs.push_back(landmark(2, "Ay", 3500, 2500));
     set.recs.push_back(landmark(2, "Reims", 100, 100));
-    set.setCount(5);
+    set.recs.push_back(landmark(2, "Bouzy", 300, 100));
+    set.setCount(6);
     ValidationSettings settings;
     settings.calibration = marne();
     settings.loFolder = folder.path();
@@ -259,12 +260,13 @@ TEST(Validation, MessagesNameTheRecordAndTheOthers)
     const std::vector<Finding> &file = validator.findingsOf(0);
     ASSERT_EQ(file.size(), 1u);
     EXPECT_EQ(file[0].message,
-              "the header's record count is 9 but the file holds 5 records (the game goes by "
+              "the header's record count is 9 but the file holds 6 records (the game goes by "
               "the file size; a save writes the right count)");
     const std::vector<Finding> &second = validator.findingsOf(2);
     ASSERT_GE(second.size(), 2u);
     EXPECT_EQ(second[0].message, "2 Reims trenches: LO file lo020113.dat not found in LMdefault");
-    EXPECT_EQ(second[1].message, "2 Reims trenches: id 2 is also the id of records 3 Epernay, 4 Ay, 5 Reims");
+    EXPECT_EQ(second[1].message,
+              "2 Reims trenches: id 2 is also the id of records 3 Epernay, 4 Ay, 5 Reims and 1 more");
     const std::vector<Finding> &fifth = validator.findingsOf(5);
     const auto dupName = std::find_if(fifth.begin(), fifth.end(),
                                       [](const Finding &f) { return f.check == "duplicate-name"; });
