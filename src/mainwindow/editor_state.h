@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "geometry/calibration.h"
 #include "landmarks/landmark_record.h"
@@ -39,6 +40,10 @@ struct EditorState {
     // Set by every change to the saved records or their number, cleared by a successful save or
     // load: closing the window with it set asks whether to save first.
     bool modified = false;
+    // The record count the loaded file's header held (the reader replaces it with the count of
+    // the records); the checks report a file whose count disagrees. Nothing once a save has
+    // written the set, whose header then holds the right count.
+    std::optional<std::uint16_t> storedCount;
 };
 
 } // namespace vandor

@@ -201,6 +201,7 @@ void TForm1::getapic()
             return;
         }
         takeLoadedSet(state_, std::move(loaded->set));
+        state_.storedCount = loaded->storedCount;
         comment->setText(fromCp1252(loaded->comment));
         state_.elevRaise = elevRaiseAfterLoad(state_.lmSet);
         Lkey->setText(QString::fromStdString(elevationButtonCaption(state_.elevRaise)));
@@ -238,6 +239,7 @@ void TForm1::getapic()
     }
     fillLotypeList();
     draw(-1);
+    recheckProblems();
 }
 
 void TForm1::draw(int k)
@@ -291,6 +293,8 @@ void TForm1::drawhilite()
 
 void TForm1::savelndmrks()
 {
+    if (!confirmSaveWithProblems())
+        return;
     FileDialogRequest request;
     request.title = QStringLiteral("Save to a Lndmrks#.dat / mlf file");
     request.filter = QStringLiteral(
@@ -312,6 +316,7 @@ void TForm1::savelndmrks()
     }
     if (Result<void> saved = saveWorkingSet(state_, pathFromQString(*file), *text); !saved)
         prompter_.message(QString::fromStdString(saved.error().message()));
+    recheckProblems();
 }
 
 void TForm1::filltemplate()

@@ -112,6 +112,7 @@ void TForm1::buildControls()
     QAction *about = menu->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("About1"));
     connect(about, &QAction::triggered, this, &TForm1::showcright);
+    buildValidationMenu(menu);
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
