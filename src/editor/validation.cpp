@@ -257,10 +257,10 @@ void Validator::checkHeader(const lmT &set)
     std::vector<Finding> &out = findings_[0];
     out.clear();
     const std::size_t records = set.recordCount();
-    if (settings_.storedCount && *settings_.storedCount != records)
+    if (const std::optional<CountAsRead> &read = settings_.countAsRead; read && read->stored != read->records)
         out.push_back({0, FindingLevel::Warning, "count-mismatch",
-                       "the header's record count is " + decimal(*settings_.storedCount) +
-                           " but the file holds " + decimal(static_cast<long long>(records)) +
+                       "the header's record count is " + decimal(read->stored) + " but the file holds " +
+                           decimal(static_cast<long long>(read->records)) +
                            " records (the game goes by the file size; a save writes the right count)"});
     if (records > 0 && set.recsize() != lmRec::kSize)
         out.push_back({0, FindingLevel::Warning, "record-size",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/calibration.h"
+#include "landmarks/landmark_file.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor {
@@ -56,9 +57,8 @@ struct ValidationSettings {
     std::optional<std::filesystem::path> loFolder;
     std::string loFolderName;
     // The count the file's header held when it was read (LoadedLandmarks::storedCount) and the
-    // number of records read; nothing when the set did not come straight from a file (after a
-    // save, the file says what the set holds).
-    std::optional<std::uint16_t> storedCount;
+    // number of records read; nothing once a save has written the set with the right count.
+    std::optional<CountAsRead> countAsRead;
 };
 
 // The checks over one set. A full check visits every record once and builds indexes (ids, names,

@@ -12,7 +12,7 @@ Result<void> saveWorkingSet(EditorState &state, const std::filesystem::path &pat
     Result<void> saved = saveLandmarkFile(path, state.lmSet, comment);
     if (saved) {
         state.modified = false;
-        state.storedCount.reset();
+        state.countAsRead.reset();
     }
     return saved;
 }

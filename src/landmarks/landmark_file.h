@@ -11,6 +11,15 @@
 
 namespace vandor {
 
+// The record count a file's header held beside the number of records the file held; they differ
+// in a file that something else wrote or edited.
+struct CountAsRead {
+    std::uint16_t stored = 0;
+    std::size_t records = 0;
+
+    bool operator==(const CountAsRead &) const = default;
+};
+
 // A landmark file as read: the new set and the comment found in its header.
 struct LoadedLandmarks {
     lmT set;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "geometry/calibration.h"
+#include "landmarks/landmark_file.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor {
@@ -41,9 +42,9 @@ struct EditorState {
     // load: closing the window with it set asks whether to save first.
     bool modified = false;
     // The record count the loaded file's header held (the reader replaces it with the count of
-    // the records); the checks report a file whose count disagrees. Nothing once a save has
-    // written the set, whose header then holds the right count.
-    std::optional<std::uint16_t> storedCount;
+    // the records) and the records it held; the checks report a file whose count disagrees.
+    // Nothing once a save has written the set, whose header then holds the right count.
+    std::optional<CountAsRead> countAsRead;
 };
 
 } // namespace vandor

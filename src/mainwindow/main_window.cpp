@@ -200,8 +200,8 @@ void TForm1::getapic()
             prompter_.message(QString::fromStdString(loaded.error().message()));
             return;
         }
+        state_.countAsRead = CountAsRead{loaded->storedCount, loaded->set.recordCount()};
         takeLoadedSet(state_, std::move(loaded->set));
-        state_.storedCount = loaded->storedCount;
         comment->setText(fromCp1252(loaded->comment));
         state_.elevRaise = elevRaiseAfterLoad(state_.lmSet);
         Lkey->setText(QString::fromStdString(elevationButtonCaption(state_.elevRaise)));

@@ -29,7 +29,7 @@ bool sameFrame(const MapCalibration &a, const MapCalibration &b)
 bool sameSettings(const ValidationSettings &a, const ValidationSettings &b)
 {
     return a.kind == b.kind && sameFrame(a.calibration, b.calibration) && a.loFolder == b.loFolder &&
-           a.loFolderName == b.loFolderName && a.storedCount == b.storedCount;
+           a.loFolderName == b.loFolderName && a.countAsRead == b.countAsRead;
 }
 
 } // namespace
@@ -57,7 +57,7 @@ ValidationSettings TForm1::validationSettings()
     const std::optional<std::string> entry = templateEntry();
     settings.loFolder = loFolder(programFolder_, entry);
     settings.loFolderName = entry.value_or(".");
-    settings.storedCount = state_.storedCount;
+    settings.countAsRead = state_.countAsRead;
     return settings;
 }
 

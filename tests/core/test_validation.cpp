@@ -148,9 +148,17 @@ const Case kCases[] = {
     {"rotation 360.5", [](lmT &s, ValidationSettings &) { rec(s, 1).rota = 360.5f; }, "rotation-range", 1, W},
     {"rotation -1", [](lmT &s, ValidationSettings &) { rec(s, 1).rota = -1; }, "rotation-range", 1, W},
     {"rotation 360", [](lmT &s, ValidationSettings &) { rec(s, 1).rota = 360; }, "rotation-range", -1, W},
-    {"stored count 7 over 2 records", [](lmT &, ValidationSettings &v) { v.storedCount = 7; },
+    {"stored count 7 over 2 records",
+     [](lmT &, ValidationSettings &v) {
+         v.countAsRead = CountAsRead{7, 2};
+     },
      "count-mismatch", 0, W},
-    {"stored count 2 over 2 records", [](lmT &, ValidationSettings &v) { v.storedCount = 2; },
+    {"stored count 2 over 2 records, one added since",
+     [](lmT &s, ValidationSettings &v) {
+         v.countAsRead = CountAsRead{2, 2};
+         s.recs.push_back(landmark(3, "Ay", 3000, 2000));
+         s.setCount(3);
+     },
      "count-mismatch", -1, W},
     {"record size 62", [](lmT &s, ValidationSettings &) { s.setRecsize(62); }, "record-size", 0, W},
     {"record size 62 of a set without records",
@@ -199,7 +207,7 @@ TEST_P(ValidationCheck, TripsOnlyWhereItShould)
     settings.calibration = marne();
     settings.loFolder = folder.path();
     settings.loFolderName = "LMdefault";
-    settings.storedCount = 2;
+    settings.countAsRead = CountAsRead{2, 2};
     c.change(set, settings);
 
     Validator validator(settings);
@@ -229,7 +237,7 @@ TEST(Validation, AGoodSetHasNoFindings)
     ValidationSettings settings;
     settings.calibration = marne();
     settings.loFolder = folder.path();
-    settings.storedCount = 2;
+    settings.countAsRead = CountAsRead{2, 2};
     Validator validator(settings);
     validator.checkAll(goodSet());
     EXPECT_EQ(validator.findings(), std::vector<Finding>{});
@@ -253,7 +261,7 @@ TEST(Validation, MessagesNameTheRecordAndTheOthers)
     settings.calibration = marne();
     settings.loFolder = folder.path();
     settings.loFolderName = "LMdefault";
-    settings.storedCount = 9;
+    settings.countAsRead = CountAsRead{9, 6};
     Validator validator(settings);
     validator.checkAll(set);
 

@@ -165,7 +165,7 @@ int runCheck(const CheckArgs &args)
     settings.calibration = table.map(*map);
     settings.loFolder = folder;
     settings.loFolderName = folderName(folder);
-    settings.storedCount = loaded->storedCount;
+    settings.countAsRead = CountAsRead{loaded->storedCount, loaded->set.recordCount()};
     Validator validator(settings);
     validator.checkAll(loaded->set);
 
