@@ -369,6 +369,8 @@ void Validator::checkAll(const lmT &set)
     byId_.clear();
     byName_.clear();
     byCell_.clear();
+    byId_.reserve(records);
+    byName_.reserve(records);
     byCell_.reserve(records);
     findings_.assign(records + 1, {});
     for (std::size_t n = 1; n <= records; ++n) {
