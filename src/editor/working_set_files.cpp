@@ -10,8 +10,10 @@ namespace vandor {
 Result<void> saveWorkingSet(EditorState &state, const std::filesystem::path &path, std::string_view comment)
 {
     Result<void> saved = saveLandmarkFile(path, state.lmSet, comment);
-    if (saved)
+    if (saved) {
         state.modified = false;
+        state.countAsRead.reset();
+    }
     return saved;
 }
 

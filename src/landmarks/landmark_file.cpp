@@ -42,6 +42,7 @@ Result<LoadedLandmarks> startSet(const std::uint8_t *header, std::uint64_t fileS
     if (count > lmT::kMaxCount)
         return Error{fileName, "the file holds " + decimal(static_cast<long long>(count)) +
                                    " records, more than the 65535 a landmark file can count"};
+    loaded.storedCount = set.count();
     set.setCount(static_cast<std::uint16_t>(count));
     set.recs.reserve(static_cast<std::size_t>(count) + 1);
     set.recs.emplace_back(); // the spare element 0

@@ -11,11 +11,24 @@
 
 namespace vandor {
 
+// The record count a file's header held beside the number of records the file held; they differ
+// in a file that something else wrote or edited.
+struct CountAsRead {
+    std::uint16_t stored = 0;
+    std::size_t records = 0;
+
+    bool operator==(const CountAsRead &) const = default;
+};
+
 // A landmark file as read: the new set and the comment found in its header.
 struct LoadedLandmarks {
     lmT set;
     // Header bytes 43..99 up to the first zero byte, as Windows-1252 bytes (never converted).
     std::string comment;
+    // The count the header held before the reader replaced it with the count of the records: a
+    // file whose stored count disagrees was written or edited by something else, and the check
+    // of a file reports it.
+    std::uint16_t storedCount = 0;
 };
 
 // The signature the editor writes at header offset 26.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "geometry/calibration.h"
+#include "landmarks/landmark_file.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor {
@@ -39,6 +41,10 @@ struct EditorState {
     // Set by every change to the saved records or their number, cleared by a successful save or
     // load: closing the window with it set asks whether to save first.
     bool modified = false;
+    // The record count the loaded file's header held (the reader replaces it with the count of
+    // the records) and the records it held; the checks report a file whose count disagrees.
+    // Nothing once a save has written the set, whose header then holds the right count.
+    std::optional<CountAsRead> countAsRead;
 };
 
 } // namespace vandor

@@ -200,6 +200,7 @@ void TForm1::getapic()
             prompter_.message(QString::fromStdString(loaded.error().message()));
             return;
         }
+        state_.countAsRead = CountAsRead{loaded->storedCount, loaded->set.recordCount()};
         takeSet(std::move(loaded->set));
         comment->setText(fromCp1252(loaded->comment));
     }
@@ -228,6 +229,7 @@ void TForm1::getapic()
     }
     fillLotypeList();
     draw(-1);
+    recheckProblems();
 }
 
 void TForm1::takeSet(lmT set)
@@ -296,6 +298,8 @@ void TForm1::drawhilite()
 
 void TForm1::savelndmrks()
 {
+    if (!confirmSaveWithProblems())
+        return;
     FileDialogRequest request;
     request.title = QStringLiteral("Save to a Lndmrks#.dat / mlf file");
     request.filter = QStringLiteral(
@@ -317,6 +321,7 @@ void TForm1::savelndmrks()
     }
     if (Result<void> saved = saveWorkingSet(state_, pathFromQString(*file), *text); !saved)
         prompter_.message(QString::fromStdString(saved.error().message()));
+    recheckProblems();
 }
 
 void TForm1::filltemplate()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "editor/edit_outcome.h"
 #include "editor/map_click.h"
 #include "editor/pointer_readout.h"
+#include "editor/validation.h"
 #include "landmarks/landmark_record.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/landmark_symbols.h"
@@ -29,6 +31,7 @@ class QScrollArea;
 namespace vandor {
 
 class MapImageWidget;
+class ProblemsWindow;
 class Prompter;
 class Tloview;
 class UpDown;
@@ -113,6 +116,10 @@ public:
     void tweakClick();
     void cpObj();
     void pstObj();
+    // Validation (main_window_validation.cpp): "Validate" runs the checks and shows the Problems
+    // window; a double-click there selects the record as a click on its list line does.
+    void validateClick();
+    void selectProblemRecord(int n);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -133,6 +140,15 @@ private:
     void exportLandmarks();
     void importLandmarks();
     void buildControls();
+    void buildValidationMenu(QMenuBar *menu);
+    ValidationSettings validationSettings();
+    void runFullCheck();
+    // After every change while the Problems window is open: the records that changed since the
+    // last check are re-checked (all of them after a change of map, kind or folder).
+    void recheckProblems();
+    void showProblems();
+    // Before a save of a set with errors: Save / Show problems / Cancel. True to go on saving.
+    bool confirmSaveWithProblems();
     void connectHandlers();
     void connectSelectionHandlers();
     void connectZoomHandlers();
@@ -152,6 +168,9 @@ private:
     LandmarkPainter painter_;
     Tloview *loview_ = nullptr;
     QWidget *about_ = nullptr;
+    ProblemsWindow *problems_ = nullptr;
+    std::unique_ptr<Validator> validator_;
+    std::vector<lmRec> checkedRecords_; // the records as the validator last saw them
 
     // Controls, by their names in the window definition.
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10,

@@ -135,6 +135,7 @@ void TForm1::apply(const EditOutcome &outcome)
         draw(outcome.drawRecord);
     if (outcome.runDispLM)
         dispLM();
+    recheckProblems();
 }
 
 void TForm1::editLM()

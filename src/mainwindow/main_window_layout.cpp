@@ -113,6 +113,7 @@ void TForm1::buildControls()
     about->setObjectName(QStringLiteral("About1"));
     connect(about, &QAction::triggered, this, &TForm1::showcright);
     buildExchangeMenu(menu);
+    buildValidationMenu(menu);
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

@@ -103,6 +103,7 @@ void TForm1::relocateLM(int n, long double lat, long double lon)
     const std::string text = vandor::relocateLM(state_, n, {lat, lon}, state_.calibration.map(mapIndex()));
     debugd->setPlainText(debugd->toPlainText() + memoText(text));
     draw(-1);
+    recheckProblems();
 }
 
 void TForm1::seeklm()

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace vandor {
 
@@ -58,6 +59,21 @@ Prompter::SaveChoice QtPrompter::askSaveChanges(const QString &text)
     default:
         return SaveChoice::Cancel;
     }
+}
+
+Prompter::ProblemsChoice QtPrompter::askSaveWithProblems(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton, parent_);
+    QPushButton *save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton *show = box.addButton(QStringLiteral("Show problems"), QMessageBox::ActionRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(show);
+    box.exec();
+    if (box.clickedButton() == save)
+        return ProblemsChoice::Save;
+    if (box.clickedButton() == show)
+        return ProblemsChoice::ShowProblems;
+    return ProblemsChoice::Cancel;
 }
 
 std::optional<QString> QtPrompter::openFileName(const FileDialogRequest &request)

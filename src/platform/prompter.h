@@ -34,6 +34,10 @@ public:
     // Save / Discard / Cancel, asked before unsaved work would be lost. Closing the box cancels.
     enum class SaveChoice { Save, Discard, Cancel };
     virtual SaveChoice askSaveChanges(const QString &text) = 0;
+    // Save / Show problems / Cancel, asked before a set with errors is saved. Closing the box
+    // cancels.
+    enum class ProblemsChoice { Save, ShowProblems, Cancel };
+    virtual ProblemsChoice askSaveWithProblems(const QString &text) = 0;
     // The chosen file, or nothing when the user cancels. A name typed without an extension has
     // the request's default extension added (see withDefaultExtension).
     virtual std::optional<QString> openFileName(const FileDialogRequest &request) = 0;
@@ -57,6 +61,7 @@ public:
     void warning(const QString &text) override;
     bool askYesNo(const QString &text) override;
     SaveChoice askSaveChanges(const QString &text) override;
+    ProblemsChoice askSaveWithProblems(const QString &text) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
 

@@ -45,6 +45,18 @@ Prompter::SaveChoice ScriptedPrompter::askSaveChanges(const QString &text)
     return choice;
 }
 
+Prompter::ProblemsChoice ScriptedPrompter::askSaveWithProblems(const QString &text)
+{
+    shown_.push_back({Kind::ProblemsQuestion, text, {}});
+    if (problemsChoices_.empty()) {
+        ++unexpected_;
+        return ProblemsChoice::Cancel;
+    }
+    const ProblemsChoice choice = problemsChoices_.front();
+    problemsChoices_.pop_front();
+    return choice;
+}
+
 std::optional<QString> ScriptedPrompter::openFileName(const FileDialogRequest &request)
 {
     shown_.push_back({Kind::OpenDialog, {}, request});

@@ -13,7 +13,7 @@ namespace vandor {
 // is answered No / Cancel and counted in unexpected(), so a test can tell it from a planned one.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Message, Warning, Question, SaveQuestion, OpenDialog, SaveDialog };
+    enum class Kind { Message, Warning, Question, SaveQuestion, ProblemsQuestion, OpenDialog, SaveDialog };
     struct Shown {
         Kind kind;
         QString text;              // message, warning or question text
@@ -23,6 +23,7 @@ public:
     // Answers, used in order.
     void queueYesNo(bool yes) { yesNo_.push_back(yes); }
     void queueSaveChoice(SaveChoice choice) { saveChoices_.push_back(choice); }
+    void queueProblemsChoice(ProblemsChoice choice) { problemsChoices_.push_back(choice); }
     // A file name as the user would type or pick it (the default extension is added as in the
     // real dialog); nothing for Cancel.
     void queueFile(std::optional<QString> name) { files_.push_back(std::move(name)); }
@@ -34,7 +35,7 @@ public:
     int unexpected() const { return unexpected_; }
     int pendingAnswers() const
     {
-        return static_cast<int>(yesNo_.size() + saveChoices_.size() + files_.size());
+        return static_cast<int>(yesNo_.size() + saveChoices_.size() + problemsChoices_.size() + files_.size());
     }
 
     void message(const QString &text) override;
@@ -42,6 +43,8 @@ public:
     bool askYesNo(const QString &text) override;
     // With no choice queued: Cancel, counted in unexpected().
     SaveChoice askSaveChanges(const QString &text) override;
+    // With no choice queued: Cancel, counted in unexpected().
+    ProblemsChoice askSaveWithProblems(const QString &text) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
 
@@ -51,6 +54,7 @@ private:
     std::vector<Shown> shown_;
     std::deque<bool> yesNo_;
     std::deque<SaveChoice> saveChoices_;
+    std::deque<ProblemsChoice> problemsChoices_;
     std::deque<std::optional<QString>> files_;
     int unexpected_ = 0;
 };

@@ -1,5 +1,6 @@
 // lmtool: the editor's core on the command line, for modders' scripts and for checking files.
-// Results go to stdout, errors to stderr; exit status 0 on success, 2 on bad input or arguments.
+// Results go to stdout, errors to stderr; exit status 0 on success, 2 on bad input or arguments
+// (check: 1 when the file has an error).
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "check_command.h"
 #include "common/file_io.h"
 #include "common/text.h"
 #include "exchange_commands.h"
@@ -40,7 +42,9 @@ const char *const kUsage =
     "  latlon MAP X Y [--view W H]               latitude and longitude of a view pixel\n"
     "  distance LAT1 LON1 LAT2 LON2              great-circle distance in km\n"
     "  lo FILE                                   the object list lines of an LO file\n"
-    "  ted X Y [--view W H]                      the game editor's grid position of a view pixel\n";
+    "  ted X Y [--view W H]                      the game editor's grid position of a view pixel\n"
+    "  check FILE [--map N] [--template-folder DIR] [--json]\n"
+    "                                            findings of the checks; exit 1 when one is an error\n";
 
 // A command-line problem: reported with the usage hint and exit status 2.
 struct UsageError : std::runtime_error {
@@ -371,6 +375,8 @@ int main(int argc, char **argv)
             status = vandor::lmtool::exportCommand(std::vector<std::string>(argv + 2, argv + argc));
         else if (command == "import")
             status = vandor::lmtool::importCommand(std::vector<std::string>(argv + 2, argv + argc));
+        else if (command == "check")
+            status = checkCommand(std::vector<std::string>(argv + 2, argv + argc));
         else
             throw UsageError("unknown command '" + command + "'");
         if (std::fflush(stdout) != 0)

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "geometry/calibration.h"
+#include "landmarks/landmark_file.h"
+#include "landmarks/landmark_record.h"
+
+namespace vandor {
+
+// Validation: the things the game trips on, found before the game does. Every finding names its
+// record (1..count; 0 for the file as a whole), a level, the id of the check that found it and a
+// message that starts with the record's list line ("19 Reims trenches: LO file lo020113.dat not
+// found in LMdefault").
+
+enum class FindingLevel { Error, Warning, Info };
+
+// "error", "warning", "info".
+const char *levelName(FindingLevel level);
+
+struct Finding {
+    int record = 0;
+    FindingLevel level = FindingLevel::Error;
+    std::string check;   // stable id, e.g. "lo-file-missing"; the full list is kCheckIds
+    std::string message; // Windows-1252 bytes, like the record names it quotes
+
+    bool operator==(const Finding &) const = default;
+};
+
+// The ids of every check, in the order they are listed in the README.
+inline constexpr const char *kCheckIds[] = {
+    "lo-file-missing", "type-out-of-range", "type-not-listed", "duplicate-id",    "duplicate-name",
+    "off-map",         "position-overflow", "not-finite",      "rotation-range",  "count-mismatch",
+    "record-size",     "deactivated",       "half-active",     "symbols-overlap",
+};
+
+// viewX(lon, lat, cal, 4000): the column of a position in the frame of zoom 1.00, for a position
+// whose conversions fit 32 bits; the same result, computed without an 80-bit cosine wherever that
+// cannot change it.
+std::int32_t frameColumn(long double lat, long double lon, const MapCalibration &cal);
+
+// What the checks need beside the records.
+struct ValidationSettings {
+    LandmarkKind kind = LandmarkKind::Landmarks;
+    // The calibration of the set's map: positions are checked in the 4000 x 3000 frame of zoom
+    // 1.00.
+    MapCalibration calibration;
+    // The folder the LO files are looked up in, and how the messages name it ("LMdefault"). No
+    // folder: the LO file check is left out.
+    std::optional<std::filesystem::path> loFolder;
+    std::string loFolderName;
+    // The count the file's header held when it was read (LoadedLandmarks::storedCount) and the
+    // number of records read; nothing once a save has written the set with the right count.
+    std::optional<CountAsRead> countAsRead;
+};
+
+// The checks over one set. A full check visits every record once and builds indexes (ids, names,
+// a grid of symbol positions); a change of one record is then re-checked against those indexes:
+// the record itself and the records that shared its id, its name or its click square before or
+// after the change, and nothing else.
+class Validator {
+public:
+    explicit Validator(ValidationSettings settings);
+
+    // Checks the header and every record; replaces all findings.
+    void checkAll(const lmT &set);
+    // Record n changed, or was added at the end of the set: re-checks it and the records it
+    // affects, and the header. A set with fewer records than the last check gets a full check.
+    void recheckRecord(const lmT &set, int n);
+
+    // Every finding in record order (the whole file's first); within a record in check order.
+    std::vector<Finding> findings() const;
+    // The findings of one record (0: the whole file).
+    const std::vector<Finding> &findingsOf(int n) const;
+    std::size_t count(FindingLevel level) const;
+
+    const ValidationSettings &settings() const { return settings_; }
+
+private:
+    // What the indexes hold of a record, so a change can be undone in them.
+    struct Indexed {
+        bool active = false;
+        bool placed = false; // active with a position that fits the conversions
+        std::int32_t x = 0;  // view position at zoom 1.00
+        std::int32_t y = 0;
+        std::uint16_t id = 0;
+        std::string name;
+    };
+
+    Indexed indexFor(const lmRec &rec) const;
+    void addToIndexes(int n);
+    void removeFromIndexes(int n);
+    void collectRelated(int n, std::vector<int> &into) const;
+    void checkRecord(const lmT &set, int n);
+    void checkHeader(const lmT &set);
+    static std::uint64_t cellKey(std::int32_t cx, std::int32_t cy);
+
+    ValidationSettings settings_;
+    std::unordered_set<std::string> loFiles_; // lower-case names of the LO files in the folder
+    std::vector<Indexed> indexed_;            // per record, element 0 unused
+    std::unordered_map<std::uint16_t, std::vector<int>> byId_;
+    std::unordered_map<std::string, std::vector<int>> byName_;
+    std::unordered_map<std::uint64_t, std::vector<int>> byCell_;
+    std::vector<std::vector<Finding>> findings_; // per record, element 0 the whole file's
+    std::size_t counts_[3] = {0, 0, 0};
+};
+
+} // namespace vandor

@@ -1,0 +1,402 @@
+// The checks of a landmark set: one row per check that trips it and one that comes close without
+// tripping it, the messages, and the re-check of one changed record against a full check.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
+#include "editor/validation.h"
+#include "geometry/conversions.h"
+#include "test_landmark_support.h"
+
+namespace vandor {
+namespace {
+
+using testing_support::ScratchFolder;
+
+const MapCalibration &marne()
+{
+    static const CalibrationTable table = [] {
+        CalibrationTable t;
+        t.calibrateMaps(-1);
+        return t;
+    }();
+    return table.map(0);
+}
+
+// The latitude and longitude of the middle of view pixel (x, y) at zoom 1.00, with the meridian
+// shift of that latitude undone so that viewX gives x back.
+void placeAt(lmRec &rec, int x, int y)
+{
+    const MapCalibration &cal = marne();
+    const long double lat = cal.topLat - y * (cal.latSpan / 3000);
+    const long double r = parallelRatio(lat, cal);
+    const long double column = (x - (1000.0L - r * 1000.0L)) / r;
+    rec.ncord = static_cast<float>(lat);
+    rec.ecord = static_cast<float>(cal.leftLon + column * (cal.lonSpan / 4000));
+}
+
+lmRec landmark(std::uint16_t id, const char *name, int x, int y)
+{
+    lmRec rec;
+    rec.id = id;
+    rec.lotype = 1;
+    rec.lonum = 1;
+    std::memcpy(rec.name.data(), name, std::strlen(name));
+    placeAt(rec, x, y);
+    rec.rota = 90;
+    return rec;
+}
+
+// Two good landmarks far apart, both of LO file lo020101.dat.
+lmT goodSet()
+{
+    lmT set;
+    set.setRecsize(63);
+    set.recs = {lmRec{}, landmark(1, "Reims", 1000, 1000), landmark(2, "Reims trenches", 2000, 1500)};
+    set.setCount(2);
+    return set;
+}
+
+struct Case {
+    const char *title;
+    std::function<void(lmT &, ValidationSettings &)> change;
+    const char *check;
+    int record;         // the record the finding must carry, -1: the check must find nothing
+    FindingLevel level; // of the finding
+};
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.title;
+}
+
+lmRec &rec(lmT &set, int n)
+{
+    return set.recs[static_cast<std::size_t>(n)];
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr FindingLevel E = FindingLevel::Error;
+constexpr FindingLevel W = FindingLevel::Warning;
+constexpr FindingLevel I = FindingLevel::Info;
+
+const Case kCases[] = {
+    {"LO file missing", [](lmT &s, ValidationSettings &) { rec(s, 2).lonum = 2; }, "lo-file-missing", 2, E},
+    {"LO file of a de-activated record is not looked for",
+     [](lmT &s, ValidationSettings &) {
+         rec(s, 2).lonum = 2;
+         rec(s, 2).ncord = -rec(s, 2).ncord;
+         rec(s, 2).ecord = -rec(s, 2).ecord;
+     },
+     "lo-file-missing", -1, E},
+    {"LO file of a brigade is lo01....",
+     [](lmT &, ValidationSettings &v) { v.kind = LandmarkKind::Brigades; }, "lo-file-missing", 1, E},
+    {"type 16", [](lmT &s, ValidationSettings &) { rec(s, 1).lotype = 16; }, "type-out-of-range", 1, E},
+    {"type 200 of a brigade",
+     [](lmT &s, ValidationSettings &v) {
+         v.kind = LandmarkKind::Brigades;
+         rec(s, 1).lotype = 200;
+     },
+     "type-out-of-range", -1, E},
+    {"type 12", [](lmT &s, ValidationSettings &) { rec(s, 2).lotype = 12; }, "type-not-listed", 2, W},
+    {"type 8", [](lmT &s, ValidationSettings &) { rec(s, 2).lotype = 8; }, "type-not-listed", -1, W},
+    {"one id twice", [](lmT &s, ValidationSettings &) { rec(s, 2).id = 1; }, "duplicate-id", 2, E},
+    {"one id twice, one of them de-activated",
+     [](lmT &s, ValidationSettings &) {
+         rec(s, 2).id = 1;
+         rec(s, 2).ncord = -rec(s, 2).ncord;
+         rec(s, 2).ecord = -rec(s, 2).ecord;
+     },
+     "duplicate-id", -1, E},
+    {"one name twice", [](lmT &s, ValidationSettings &) { rec(s, 2).name = rec(s, 1).name; },
+     "duplicate-name", 1, W},
+    {"names that differ after the zero byte",
+     [](lmT &s, ValidationSettings &) {
+         rec(s, 2).name = rec(s, 1).name;
+         rec(s, 2).name[39] = 'x';
+         rec(s, 1).name[39] = 'y';
+     },
+     "duplicate-name", 2, W},
+    {"names that differ in case",
+     [](lmT &s, ValidationSettings &) {
+         rec(s, 2).name = rec(s, 1).name;
+         rec(s, 2).name[0] = 'r';
+     },
+     "duplicate-name", -1, W},
+    {"west of the picture", [](lmT &s, ValidationSettings &) { placeAt(rec(s, 2), -3, 1500); }, "off-map", 2,
+     W},
+    {"below the picture", [](lmT &s, ValidationSettings &) { placeAt(rec(s, 2), 2000, 3000); }, "off-map", 2,
+     W},
+    {"the last pixel of the picture", [](lmT &s, ValidationSettings &) { placeAt(rec(s, 2), 3999, 2999); },
+     "off-map", -1, W},
+    {"a longitude too large for the conversions",
+     [](lmT &s, ValidationSettings &) { rec(s, 2).ecord = 1e30f; }, "position-overflow", 2, E},
+    {"a longitude far off the map that still converts",
+     [](lmT &s, ValidationSettings &) { rec(s, 2).ecord = 170.0f; }, "position-overflow", -1, E},
+    {"NaN elevation", [](lmT &s, ValidationSettings &) { rec(s, 1).elev = kNaN; }, "not-finite", 1, E},
+    {"infinite rotation", [](lmT &s, ValidationSettings &) { rec(s, 1).rota = -kInf; }, "not-finite", 1, E},
+    {"NaN latitude", [](lmT &s, ValidationSettings &) { rec(s, 2).ncord = kNaN; }, "not-finite", 2, E},
+    {"huge but finite elevation", [](lmT &s, ValidationSettings &) { rec(s, 1).elev = 3e38f; }, "not-finite",
+     -1, E},
+    {"rotation 360.5", [](lmT &s, ValidationSettings &) { rec(s, 1).rota = 360.5f; }, "rotation-range", 1, W},
+    {"rotation -1", [](lmT &s, ValidationSettings &) { rec(s, 1).rota = -1; }, "rotation-range", 1, W},
+    {"rotation 360", [](lmT &s, ValidationSettings &) { rec(s, 1).rota = 360; }, "rotation-range", -1, W},
+    {"stored count 7 over 2 records",
+     [](lmT &, ValidationSettings &v) {
+         v.countAsRead = CountAsRead{7, 2};
+     },
+     "count-mismatch", 0, W},
+    {"stored count 2 over 2 records, one added since",
+     [](lmT &s, ValidationSettings &v) {
+         v.countAsRead = CountAsRead{2, 2};
+         s.recs.push_back(landmark(3, "Ay", 3000, 2000));
+         s.setCount(3);
+     },
+     "count-mismatch", -1, W},
+    {"record size 62", [](lmT &s, ValidationSettings &) { s.setRecsize(62); }, "record-size", 0, W},
+    {"record size 62 of a set without records",
+     [](lmT &s, ValidationSettings &) {
+         s.setRecsize(62);
+         s.recs.resize(1);
+         s.setCount(0);
+     },
+     "record-size", -1, W},
+    {"de-activated",
+     [](lmT &s, ValidationSettings &) {
+         rec(s, 1).ncord = -rec(s, 1).ncord;
+         rec(s, 1).ecord = -rec(s, 1).ecord;
+     },
+     "deactivated", 1, I},
+    {"a zero slot", [](lmT &s, ValidationSettings &) { rec(s, 2) = lmRec{}; }, "deactivated", 2, I},
+    {"active", [](lmT &, ValidationSettings &) {}, "deactivated", -1, I},
+    {"longitude 0", [](lmT &s, ValidationSettings &) { rec(s, 2).ecord = 0; }, "half-active", 2, W},
+    {"only the latitude negated", [](lmT &s, ValidationSettings &) { rec(s, 2).ncord = -rec(s, 2).ncord; },
+     "half-active", 2, W},
+    {"symbols 7 pixels apart", [](lmT &s, ValidationSettings &) { placeAt(rec(s, 2), 1007, 993); },
+     "symbols-overlap", 2, W},
+    {"symbols 8 pixels apart", [](lmT &s, ValidationSettings &) { placeAt(rec(s, 2), 1008, 1000); },
+     "symbols-overlap", -1, W},
+    {"symbols close, the later one de-activated",
+     [](lmT &s, ValidationSettings &) {
+         placeAt(rec(s, 2), 1003, 1003);
+         rec(s, 2).ncord = -rec(s, 2).ncord;
+         rec(s, 2).ecord = -rec(s, 2).ecord;
+     },
+     "symbols-overlap", -1, W},
+};
+
+class ValidationCheck : public ::testing::TestWithParam<Case> {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_P(ValidationCheck, TripsOnlyWhereItShould)
+{
+    const Case &c = GetParam();
+    // Spelled in capitals on disk: the lookup ignores letter case as the game's file system does.
+    testing_support::writeBytes(folder / "LO020101.DAT", Bytes(100, 0));
+    lmT set = goodSet();
+    ValidationSettings settings;
+    settings.calibration = marne();
+    settings.loFolder = folder.path();
+    settings.loFolderName = "LMdefault";
+    settings.countAsRead = CountAsRead{2, 2};
+    c.change(set, settings);
+
+    Validator validator(settings);
+    validator.checkAll(set);
+    std::vector<Finding> found;
+    for (const Finding &f : validator.findings())
+        if (f.check == c.check)
+            found.push_back(f);
+    if (c.record < 0) {
+        EXPECT_TRUE(found.empty()) << found.front().message;
+        return;
+    }
+    ASSERT_FALSE(found.empty()) << "no " << c.check;
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const Finding &f) {
+        return f.record == c.record;
+    })) << found.front().message;
+    for (const Finding &f : found)
+        EXPECT_EQ(f.level, c.level) << f.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ValidationCheck, ::testing::ValuesIn(kCases));
+
+TEST(Validation, AGoodSetHasNoFindings)
+{
+    ScratchFolder folder;
+    testing_support::writeBytes(folder / "lo020101.dat", Bytes(100, 0));
+    ValidationSettings settings;
+    settings.calibration = marne();
+    settings.loFolder = folder.path();
+    settings.countAsRead = CountAsRead{2, 2};
+    Validator validator(settings);
+    validator.checkAll(goodSet());
+    EXPECT_EQ(validator.findings(), std::vector<Finding>{});
+    EXPECT_EQ(validator.count(FindingLevel::Error) + validator.count(FindingLevel::Warning) +
+                  validator.count(FindingLevel::Info),
+              0u);
+}
+
+TEST(Validation, MessagesNameTheRecordAndTheOthers)
+{
+    ScratchFolder folder;
+    lmT set = goodSet();
+    rec(set, 2).lotype = 1;
+    rec(set, 2).lonum = 0x13;
+    set.recs.push_back(landmark(2, "Epernay", 3000, 2000));
+    set.recs.push_back(landmark(2, "Ay", 3500, 2500));
+    set.recs.push_back(landmark(2, "Reims", 100, 100));
+    set.recs.push_back(landmark(2, "Bouzy", 300, 100));
+    set.setCount(6);
+    ValidationSettings settings;
+    settings.calibration = marne();
+    settings.loFolder = folder.path();
+    settings.loFolderName = "LMdefault";
+    settings.countAsRead = CountAsRead{9, 6};
+    Validator validator(settings);
+    validator.checkAll(set);
+
+    const std::vector<Finding> &file = validator.findingsOf(0);
+    ASSERT_EQ(file.size(), 1u);
+    EXPECT_EQ(file[0].message,
+              "the header's record count is 9 but the file holds 6 records (the game goes by "
+              "the file size; a save writes the right count)");
+    const std::vector<Finding> &second = validator.findingsOf(2);
+    ASSERT_GE(second.size(), 2u);
+    EXPECT_EQ(second[0].message, "2 Reims trenches: LO file lo020113.dat not found in LMdefault");
+    EXPECT_EQ(second[1].message,
+              "2 Reims trenches: id 2 is also the id of records 3 Epernay, 4 Ay, 5 Reims and 1 more");
+    const std::vector<Finding> &fifth = validator.findingsOf(5);
+    const auto dupName = std::find_if(fifth.begin(), fifth.end(),
+                                      [](const Finding &f) { return f.check == "duplicate-name"; });
+    ASSERT_NE(dupName, fifth.end());
+    EXPECT_EQ(dupName->message,
+              "5 Reims: the name is also the name of record 1 Reims (the server's target list "
+              "goes by name)");
+    // Every finding comes in record order, and the counts agree with the list.
+    const std::vector<Finding> all = validator.findings();
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
+                               [](const Finding &a, const Finding &b) { return a.record < b.record; }));
+    EXPECT_EQ(validator.count(FindingLevel::Error),
+              static_cast<std::size_t>(std::count_if(
+                  all.begin(), all.end(), [](const Finding &f) { return f.level == FindingLevel::Error; })));
+}
+
+// Many symbols on one spot: each later one names the first, and the grid does not lose any.
+TEST(Validation, OverlapNamesTheRecordThatWinsTheClick)
+{
+    lmT set;
+    set.setRecsize(63);
+    set.recs.resize(1);
+    for (int i = 0; i < 50; ++i)
+        set.recs.push_back(
+            landmark(static_cast<std::uint16_t>(i + 1), "x", 1000 + (i % 3) * 3, 1000 - (i % 2)));
+    set.recs.push_back(landmark(99, "far", 3000, 2000));
+    set.setCount(51);
+    ValidationSettings settings;
+    settings.calibration = marne();
+    Validator validator(settings);
+    validator.checkAll(set);
+    int overlaps = 0;
+    for (const Finding &f : validator.findings())
+        if (f.check == "symbols-overlap") {
+            ++overlaps;
+            EXPECT_NE(f.message.find("a click there selects record 1"), std::string::npos) << f.message;
+        }
+    EXPECT_EQ(overlaps, 49);
+}
+
+// The column the checks use comes from a faster cosine; it must never differ from viewX's, also
+// on the halves where the rounding could go either way, on all five maps.
+TEST(Validation, FrameColumnAgreesWithViewX)
+{
+    CalibrationTable table;
+    table.calibrateMaps(-1);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-0.2f, 1.2f);
+    for (int map = 0; map < kMapCount; ++map) {
+        const MapCalibration &cal = table.map(map);
+        for (int i = 0; i < 20000; ++i) {
+            const float lat = static_cast<float>(cal.topLat - unit(rng) * cal.latSpan);
+            float lon = static_cast<float>(cal.leftLon + unit(rng) * cal.lonSpan);
+            if (i % 2 == 0) {
+                // A longitude whose linear column lies on a half at this latitude.
+                const long double r = parallelRatio(lat, cal);
+                const long double q =
+                    (std::floor(r * ((lon - cal.leftLon) / (cal.lonSpan / 4000))) + 0.5L) / r;
+                lon = static_cast<float>(cal.leftLon + q * (cal.lonSpan / 4000));
+            }
+            ASSERT_EQ(frameColumn(lat, lon, cal), viewX(lon, lat, cal, 4000))
+                << map << " " << lat << " " << lon;
+        }
+    }
+}
+
+// The re-check of one changed record must leave exactly what a full check of the changed set
+// finds. Edits are drawn from a few ids, names and spots so that groups form and break up.
+TEST(Validation, RecheckOfOneRecordAgreesWithAFullCheck)
+{
+    ScratchFolder folder;
+    testing_support::writeBytes(folder / "lo020101.dat", Bytes(100, 0));
+    ValidationSettings settings;
+    settings.calibration = marne();
+    settings.loFolder = folder.path();
+    settings.loFolderName = "LMdefault";
+    lmT set = goodSet();
+    Validator incremental(settings);
+    incremental.checkAll(set);
+
+    std::mt19937 rng(12345);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char *const names[] = {"A", "B", "C", ""};
+    for (int step = 0; step < 400; ++step) {
+        int n = 1 + pick(static_cast<int>(set.recordCount()));
+        if (pick(10) == 0 && set.recordCount() < 40) {
+            set.recs.push_back(lmRec{});
+            set.setCount(static_cast<std::uint16_t>(set.recordCount()));
+            n = static_cast<int>(set.recordCount());
+        }
+        lmRec &r = rec(set, n);
+        switch (pick(6)) {
+        case 0:
+            r.id = static_cast<std::uint16_t>(pick(4));
+            break;
+        case 1:
+            r.name = {};
+            std::strcpy(r.name.data(), names[pick(4)]);
+            break;
+        case 2:
+            placeAt(r, 1000 + pick(20), 1000 + pick(20));
+            break;
+        case 3:
+            r.ncord = -r.ncord;
+            r.ecord = -r.ecord;
+            break;
+        case 4:
+            r.lonum = static_cast<std::uint8_t>(pick(2) + 1);
+            r.lotype = static_cast<std::uint8_t>(pick(3) == 0 ? 12 : 1);
+            break;
+        default:
+            r = landmark(static_cast<std::uint16_t>(pick(4)), names[pick(4)], pick(4100), pick(3100));
+            break;
+        }
+        incremental.recheckRecord(set, n);
+        Validator full(settings);
+        full.checkAll(set);
+        ASSERT_EQ(incremental.findings(), full.findings()) << "after step " << step << " on record " << n;
+        for (FindingLevel level : {FindingLevel::Error, FindingLevel::Warning, FindingLevel::Info})
+            ASSERT_EQ(incremental.count(level), full.count(level)) << "after step " << step;
+    }
+}
+
+} // namespace
+} // namespace vandor

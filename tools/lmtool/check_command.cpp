@@ -1,0 +1,205 @@
+// lmtool check: the editor's validation on the command line, for modders' own build checks.
+
+#include "check_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/text.h"
+#include "editor/validation.h"
+#include "geometry/calibration.h"
+#include "landmarks/landmark_file.h"
+
+namespace vandor {
+
+namespace {
+
+const char *const kCheckUsage = "usage: lmtool check FILE [--map N] [--template-folder DIR] [--json]\n";
+
+namespace fs = std::filesystem;
+
+constexpr int kClean = 0;
+constexpr int kHasErrors = 1;
+constexpr int kBadInput = 2;
+
+// A file that cannot be checked: exit status 2.
+struct BadInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A command line that cannot be understood: exit status 2 and the usage line.
+struct UsageError : BadInput {
+    using BadInput::BadInput;
+};
+
+struct CheckArgs {
+    fs::path file;
+    std::optional<int> map;
+    std::optional<fs::path> templateFolder;
+    bool json = false;
+};
+
+int parseMapIndex(const std::string &text)
+{
+    if (text.size() != 1 || !isMapIndex(text[0] - '0'))
+        throw UsageError("--map must be 0..4 (0 Marne, 1 Flanders, 2 Verdun, 3 Alsace, 4 Island): '" + text +
+                         "'");
+    return text[0] - '0';
+}
+
+CheckArgs parseArgs(const std::vector<std::string> &args)
+{
+    CheckArgs parsed;
+    std::optional<std::string> file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        const auto value = [&]() -> const std::string & {
+            if (i + 1 >= args.size())
+                throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--json")
+            parsed.json = true;
+        else if (a == "--map")
+            parsed.map = parseMapIndex(value());
+        else if (a == "--template-folder")
+            parsed.templateFolder = fs::path(value());
+        else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
+            throw UsageError("unknown option " + a);
+        else if (file)
+            throw UsageError("one FILE only, got '" + *file + "' and '" + a + "'");
+        else
+            file = a;
+    }
+    if (!file)
+        throw UsageError("FILE is missing");
+    parsed.file = *file;
+    return parsed;
+}
+
+// The map and the kind a template's own name gives: lndmrksN / brigadeN with N 0..4, any
+// extension, any letter case (the game's files come from a case-insensitive file system).
+std::optional<int> mapOfFileName(const fs::path &file)
+{
+    const std::string stem = lowerAscii(file.stem().string());
+    for (const char *prefix : {"lndmrks", "brigade"}) {
+        const std::string p(prefix);
+        if (stem.size() == p.size() + 1 && stem.starts_with(p) && isMapIndex(stem.back() - '0'))
+            return stem.back() - '0';
+    }
+    return std::nullopt;
+}
+
+LandmarkKind kindOfFileName(const fs::path &file)
+{
+    const std::string name = lowerAscii(file.filename().string());
+    return name.starts_with("brigade") || lowerAscii(file.extension().string()) == ".mbf"
+               ? LandmarkKind::Brigades
+               : LandmarkKind::Landmarks;
+}
+
+// How the messages name the template folder: its own last name ("LMdefault").
+std::string folderName(const fs::path &folder)
+{
+    fs::path p = fs::absolute(folder).lexically_normal();
+    if (p.filename().empty())
+        p = p.parent_path();
+    return p.filename().string();
+}
+
+// Landmark names are Windows-1252 bytes; JSON text is UTF-8. Bytes 0xA0..0xFF are the same code
+// points; 0x80..0x9F are the code page's own (the five it leaves unassigned keep their C1 point,
+// as Windows converts them).
+std::string windows1252ToUtf8(const std::string &bytes)
+{
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        const char32_t u = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+int runCheck(const CheckArgs &args)
+{
+    const std::optional<int> map = args.map ? args.map : mapOfFileName(args.file);
+    if (!map)
+        throw UsageError("--map is needed: the file name '" + args.file.filename().string() +
+                         "' is not lndmrksN or brigadeN");
+    const fs::path folder = args.templateFolder
+                                ? *args.templateFolder
+                                : (args.file.has_parent_path() ? args.file.parent_path() : ".");
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        throw BadInput("template folder '" + folder.string() + "' is not a folder");
+
+    Result<LoadedLandmarks> loaded = loadLandmarkFile(args.file);
+    if (!loaded)
+        throw BadInput(loaded.error().message());
+
+    CalibrationTable table;
+    table.calibrateMaps(-1);
+    ValidationSettings settings;
+    settings.kind = kindOfFileName(args.file);
+    settings.calibration = table.map(*map);
+    settings.loFolder = folder;
+    settings.loFolderName = folderName(folder);
+    settings.countAsRead = CountAsRead{loaded->storedCount, loaded->set.recordCount()};
+    Validator validator(settings);
+    validator.checkAll(loaded->set);
+
+    const std::vector<Finding> findings = validator.findings();
+    if (args.json) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const Finding &f : findings)
+            out.push_back({{"record", f.record},
+                           {"level", levelName(f.level)},
+                           {"check", f.check},
+                           {"message", windows1252ToUtf8(f.message)}});
+        std::cout << out.dump(2) << '\n';
+    } else {
+        // The lines carry the names as the file holds them, like the report and the target list.
+        for (const Finding &f : findings)
+            std::cout << f.record << ' ' << levelName(f.level) << ' ' << f.check << ' ' << f.message << '\n';
+    }
+    std::cout.flush();
+    return validator.count(FindingLevel::Error) > 0 ? kHasErrors : kClean;
+}
+
+} // namespace
+
+int checkCommand(const std::vector<std::string> &args)
+{
+    try {
+        return runCheck(parseArgs(args));
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "lmtool check: %s\n%s", e.what(), kCheckUsage);
+        return kBadInput;
+    } catch (const BadInput &e) {
+        std::fprintf(stderr, "lmtool check: %s\n", e.what());
+        return kBadInput;
+    }
+}
+
+} // namespace vandor
