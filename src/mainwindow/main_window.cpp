@@ -296,10 +296,16 @@ void TForm1::drawhilite()
     draw(-1);
 }
 
+void TForm1::saveAsClick()
+{
+    // The save button's dialog, asked first about a set with errors; the stated button itself,
+    // and the save offered before a close or a load, go straight to the dialog.
+    if (confirmSaveWithProblems())
+        savelndmrks();
+}
+
 void TForm1::savelndmrks()
 {
-    if (!confirmSaveWithProblems())
-        return;
     FileDialogRequest request;
     request.title = QStringLiteral("Save to a Lndmrks#.dat / mlf file");
     request.filter = QStringLiteral(

@@ -77,6 +77,7 @@ public:
     void focselected();
     void drawhilite();
     void savelndmrks();
+    void saveAsClick();
     void filltemplate();
     void chgLMtemplate();
     void mlfORmbfChange();

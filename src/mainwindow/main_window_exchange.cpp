@@ -58,6 +58,9 @@ void TForm1::buildExchangeMenu(QMenuBar *bar)
         file = bar->addMenu(QStringLiteral("File"));
         file->setObjectName(QStringLiteral("FileMenu"));
     }
+    QAction *saveAs = file->addAction(QStringLiteral("Save as..."));
+    saveAs->setObjectName(QStringLiteral("SaveAs"));
+    connect(saveAs, &QAction::triggered, this, &TForm1::saveAsClick);
     QAction *exportItem = file->addAction(QStringLiteral("Export..."));
     exportItem->setObjectName(QStringLiteral("ExportLandmarks"));
     connect(exportItem, &QAction::triggered, this, &TForm1::exportLandmarks);

@@ -191,7 +191,6 @@ void EditingTest::loadPromptAfterChanges()
     QVERIFY(state().modified);
 
     prompter.queueSaveChoice(Prompter::SaveChoice::Save);
-    prompter.queueProblemsChoice(Prompter::ProblemsChoice::Save); // the set has errors: saved anyway
     prompter.queueFile(std::nullopt);
     QTest::mouseClick(load, Qt::LeftButton);
     QCOMPARE(prompter.messages().last(), QString(" Landmarks file not saved...."));
@@ -209,7 +208,6 @@ void EditingTest::loadPromptAfterChanges()
     QVERIFY(changedAgain != asRead);
     const fs::path target = folder / "before-load.mlf";
     prompter.queueSaveChoice(Prompter::SaveChoice::Save);
-    prompter.queueProblemsChoice(Prompter::ProblemsChoice::Save); // the set has errors: saved anyway
     prompter.queueFile(QString::fromStdString(target.string()));
     QTest::mouseClick(load, Qt::LeftButton);
     vandor::Result<vandor::LoadedLandmarks> saved = vandor::loadLandmarkFile(target);
@@ -243,14 +241,12 @@ void EditingTest::closePromptSaveOrCancel()
     QVERIFY(windows.form->isVisible());
 
     prompter.queueSaveChoice(Prompter::SaveChoice::Save);
-    prompter.queueProblemsChoice(Prompter::ProblemsChoice::Save); // the set has errors: saved anyway
     prompter.queueFile(std::nullopt); // the save dialog cancelled
     QVERIFY(!windows.form->close());
     QCOMPARE(prompter.messages().last(), QString(" Landmarks file not saved...."));
 
     const fs::path target = folder / "closing.mlf";
     prompter.queueSaveChoice(Prompter::SaveChoice::Save);
-    prompter.queueProblemsChoice(Prompter::ProblemsChoice::Save); // the set has errors: saved anyway
     prompter.queueFile(QString::fromStdString(target.string()));
     QVERIFY(windows.form->close());
     QVERIFY(fs::exists(target));

@@ -581,12 +581,9 @@ void MainWindowTest::saveThroughTheDialog()
 {
     load();
     find<QLineEdit>("comment")->setText("Saved by the test");
-    // The set has errors (shared ids, missing LO files): the save asks first, then the dialog.
-    prompter.queueProblemsChoice(Prompter::ProblemsChoice::Save);
     prompter.queueFile(QString::fromStdString((folder / "saved").string())); // typed without extension
     QTest::mouseClick(find<QPushButton>("savelms"), Qt::LeftButton);
-    QCOMPARE(prompter.shown().at(0).kind, ScriptedPrompter::Kind::ProblemsQuestion);
-    const auto &dialog = prompter.shown().at(1);
+    const auto &dialog = prompter.shown().at(0);
     QCOMPARE(dialog.kind, ScriptedPrompter::Kind::SaveDialog);
     QCOMPARE(dialog.request.title, QString("Save to a Lndmrks#.dat / mlf file"));
     QCOMPARE(
@@ -606,7 +603,6 @@ void MainWindowTest::saveThroughTheDialog()
 
     // A comment the code page cannot hold is refused, the file stays.
     find<QLineEdit>("comment")->setText(QString::fromUtf8("Łódź"));
-    prompter.queueProblemsChoice(Prompter::ProblemsChoice::Save);
     prompter.queueFile(QString::fromStdString((folder / "saved.dat").string()));
     QTest::mouseClick(find<QPushButton>("savelms"), Qt::LeftButton);
     QCOMPARE(prompter.messages().size(), 1);
@@ -616,7 +612,6 @@ void MainWindowTest::saveThroughTheDialog()
 void MainWindowTest::cancelledSave()
 {
     load();
-    prompter.queueProblemsChoice(Prompter::ProblemsChoice::Save);
     prompter.queueFile(std::nullopt);
     QTest::mouseClick(find<QPushButton>("savelms"), Qt::LeftButton);
     QCOMPARE(prompter.messages(), QStringList({" Landmarks file not saved...."}));

@@ -107,13 +107,6 @@ public:
             queueSaveChoice(nextSaveChoice);
         return ScriptedPrompter::askSaveChanges(text);
     }
-    // A set with errors is saved anyway, so that every save of the session reaches the disk.
-    ProblemsChoice askSaveWithProblems(const QString &text) override
-    {
-        if (pendingAnswers() == 0)
-            queueProblemsChoice(ProblemsChoice::Save);
-        return ScriptedPrompter::askSaveWithProblems(text);
-    }
     std::optional<QString> openFileName(const FileDialogRequest &request) override
     {
         ++fileDialogs;

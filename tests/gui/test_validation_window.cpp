@@ -38,6 +38,7 @@ private slots:
     void problemsFollowAChange();
     void saveWithErrorsAsksFirst_data();
     void saveWithErrorsAsksFirst();
+    void saveButtonKeepsItsOwnDialog();
     void saveWithoutErrorsAsksNothing();
 
 private:
@@ -59,12 +60,14 @@ private:
 void ValidationWindowTest::validateSitsInTheEditMenuAfterAbout()
 {
     const QList<QAction *> items = form().menuBar()->actions();
-    QVERIFY(items.size() >= 2);
+    QVERIFY(items.size() >= 3);
     QCOMPARE(items.at(0)->objectName(), QString("About1"));
     QCOMPARE(items.at(0)->text(), QString("About"));
-    QCOMPARE(items.at(1)->text(), QString("Edit"));
+    QCOMPARE(items.at(1)->text(), QString("File"));
+    QCOMPARE(items.at(2)->text(), QString("Edit"));
     QAction *validate = find<QAction>("Validate1");
-    QVERIFY(items.at(1)->menu()->actions().contains(validate));
+    QVERIFY(items.at(2)->menu()->actions().contains(validate));
+    QVERIFY(items.at(1)->menu()->actions().contains(find<QAction>("SaveAs")));
     QCOMPARE(validate->text(), QString("Validate"));
     QCOMPARE(validate->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+V")));
 }
@@ -163,7 +166,7 @@ void ValidationWindowTest::saveWithErrorsAsksFirst()
     prompter.queueProblemsChoice(static_cast<Prompter::ProblemsChoice>(answer));
     if (saved)
         prompter.queueFile(QString::fromStdString(target.string()));
-    QTest::mouseClick(find<QPushButton>("savelms"), Qt::LeftButton);
+    find<QAction>("SaveAs")->trigger();
 
     QVERIFY(!prompter.shown().empty());
     QCOMPARE(prompter.shown().front().kind, ScriptedPrompter::Kind::ProblemsQuestion);
@@ -179,6 +182,19 @@ void ValidationWindowTest::saveWithErrorsAsksFirst()
         QVERIFY(line(6, "lo020800.dat"));
 }
 
+void ValidationWindowTest::saveButtonKeepsItsOwnDialog()
+{
+    // The stated save button goes straight to its dialog, errors or not.
+    QVERIFY(showAndLoad());
+    const fs::path target = folder / "button.mlf";
+    prompter.clear();
+    prompter.queueFile(QString::fromStdString(target.string()));
+    QTest::mouseClick(find<QPushButton>("savelms"), Qt::LeftButton);
+    QCOMPARE(prompter.shown().size(), std::size_t{1});
+    QCOMPARE(prompter.shown().front().kind, ScriptedPrompter::Kind::SaveDialog);
+    QVERIFY(fs::exists(target));
+}
+
 void ValidationWindowTest::saveWithoutErrorsAsksNothing()
 {
     std::ofstream(folder / "LMdefault" / "lo020200.dat") << "";
@@ -187,7 +203,7 @@ void ValidationWindowTest::saveWithoutErrorsAsksNothing()
     const fs::path target = folder / "clean.mlf";
     prompter.clear();
     prompter.queueFile(QString::fromStdString(target.string()));
-    QTest::mouseClick(find<QPushButton>("savelms"), Qt::LeftButton);
+    find<QAction>("SaveAs")->trigger();
     fs::remove(folder / "LMdefault" / "lo020200.dat");
     fs::remove(folder / "LMdefault" / "lo020800.dat");
     QCOMPARE(prompter.shown().size(), std::size_t{1});
