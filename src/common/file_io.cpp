@@ -162,13 +162,21 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+// Whether a change of owner failed only because the system does not allow it here: not ours to
+// give away (EPERM), or an id this system cannot map (EINVAL, in a user namespace).
+bool ownerNotAllowed(int err)
+{
+    return err == EPERM || err == EINVAL;
+}
+
 // Gives the new file the owner and group of the one it replaces where the system allows it (an
 // ordinary user can keep the group when a member of it, the owner only when it is their own),
 // then its mode (a change of owner clears the set-id bits).
 bool takeOwnerAndMode(int fd, const Replaced &old, int &err)
 {
     if (old.exists && ::fchown(fd, old.owner, old.group) != 0) {
-        if (errno != EPERM || (::fchown(fd, static_cast<uid_t>(-1), old.group) != 0 && errno != EPERM)) {
+        if (!ownerNotAllowed(errno) ||
+            (::fchown(fd, static_cast<uid_t>(-1), old.group) != 0 && !ownerNotAllowed(errno))) {
             err = errno;
             return false;
         }
