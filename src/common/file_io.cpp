@@ -52,6 +52,14 @@ Result<Bytes> readWholeFile(const fs::path &path)
 
 namespace {
 
+WriteStepHook writeStepHook = nullptr;
+
+void reachedStep(WriteStep step)
+{
+    if (writeStepHook)
+        writeStepHook(step);
+}
+
 bool writeAll(int fd, const std::uint8_t *data, std::size_t size, int &err)
 {
     while (size > 0) {
@@ -72,39 +80,149 @@ bool writeAll(int fd, const std::uint8_t *data, std::size_t size, int &err)
     return true;
 }
 
-mode_t newFileMode(const fs::path &target)
+fs::path folderOf(const fs::path &file)
+{
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// A failure that comes from the folder (gone, not a folder, not writable) names the folder: the
+// file itself may be fine.
+Error folderError(const fs::path &file, int err)
+{
+    std::error_code ec;
+    fs::path folder = file.has_parent_path() ? file.parent_path() : fs::current_path(ec);
+    if (ec)
+        folder = ".";
+    return Error{file.string(),
+                 "cannot create a file in the folder " + folder.string() + ": " + systemErrorText(err)};
+}
+
+// The file a save writes: `path` itself, or the end of its chain of symbolic links. A modder who
+// links a file into another folder means the linked file; replacing the link would leave that
+// one as it was. A dangling link names the file to create, as a plain write through it would.
+Result<fs::path> resolveLinks(const fs::path &path)
+{
+    constexpr int kMaxLinks = 40; // the kernel's own limit for one lookup
+    fs::path at = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        if (links == kMaxLinks)
+            return Error{path.string(), systemErrorText(ELOOP)};
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec)
+            return Error{at.string(), systemErrorText(ec.value())};
+        at = next.is_absolute() ? next : folderOf(at) / next;
+    }
+}
+
+// What the saved file keeps of the one it replaces.
+struct Replaced {
+    bool exists = false;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+// Checks that `target` may be replaced the way a plain write would replace it: it is a regular
+// file (a device node or a pipe is never swapped for a file; /dev/null stays a device) that the
+// user may write, or it does not exist yet. Opening it for writing, without truncating, asks
+// the system itself, so ownership, access lists and read-only mounts all count.
+Result<Replaced> checkTarget(const fs::path &target)
 {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0)
-        return st.st_mode & 07777;
+    if (::lstat(target.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return Replaced{};
+        if (err == ENOTDIR || err == EACCES)
+            return folderError(target, err);
+        return Error{target.string(), systemErrorText(err)};
+    }
+    if (S_ISDIR(st.st_mode))
+        return Error{target.string(), systemErrorText(EISDIR)};
+    if (!S_ISREG(st.st_mode))
+        return Error{target.string(), "not a regular file"};
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Error{target.string(), systemErrorText(errno)};
+    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!same) // swapped for something else since the first look
+        return Error{target.string(), "not a regular file"};
+    return Replaced{true, static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+mode_t newFileMode()
+{
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-// Temporary files are named ".<name>.tmp-<pid>-XXXXXX": the writer's process id tells a file
-// still being written by a live process from one left behind by a process that was killed
-// mid-write.
-std::string tempPrefix(const fs::path &path)
+// Whether a change of owner failed only because the system does not allow it here: not ours to
+// give away (EPERM), or an id this system cannot map (EINVAL, in a user namespace).
+bool ownerNotAllowed(int err)
 {
-    return "." + path.filename().string() + ".tmp-";
+    return err == EPERM || err == EINVAL;
 }
 
-// Removes the temporary files of `path` whose writer no longer runs. A killed save cannot clean
-// up after itself, so the next successful save of the same file does it.
-void removeStaleTempFiles(const fs::path &folder, const fs::path &path)
+// Gives the new file the owner and group of the one it replaces where the system allows it (an
+// ordinary user can keep the group when a member of it, the owner only when it is their own),
+// then its mode (a change of owner clears the set-id bits).
+bool takeOwnerAndMode(int fd, const Replaced &old, int &err)
 {
-    const std::string prefix = tempPrefix(path);
+    if (old.exists && ::fchown(fd, old.owner, old.group) != 0) {
+        if (!ownerNotAllowed(errno) ||
+            (::fchown(fd, static_cast<uid_t>(-1), old.group) != 0 && !ownerNotAllowed(errno))) {
+            err = errno;
+            return false;
+        }
+    }
+    if (::fchmod(fd, old.exists ? old.mode : newFileMode()) != 0) {
+        err = errno;
+        return false;
+    }
+    return true;
+}
+
+// Temporary files are named ".lm<pid>-XXXXXX.tmp", short whatever the saved file is called, so
+// a name close to the system's limit can still be saved. The writer's process id tells a file
+// still being written by a live process from one left behind by a process that was killed
+// mid-write.
+constexpr char kTempStart[] = ".lm";
+constexpr char kTempEnd[] = ".tmp";
+constexpr std::size_t kTempRandom = 6;
+
+std::string tempPattern()
+{
+    return kTempStart + std::to_string(::getpid()) + "-" + std::string(kTempRandom, 'X') + kTempEnd;
+}
+
+// The process id in a temporary file's name, or 0 when the name is not one of ours.
+long long tempWriter(const std::string &name)
+{
+    const std::size_t start = sizeof kTempStart - 1;
+    const std::size_t end = sizeof kTempEnd - 1;
+    if (name.size() < start + 2 + kTempRandom + end || name.compare(0, start, kTempStart) != 0 ||
+        name.compare(name.size() - end, end, kTempEnd) != 0)
+        return 0;
+    const std::size_t dash = name.size() - end - kTempRandom - 1;
+    if (name[dash] != '-' || dash == start || name.find_first_not_of("0123456789", start) != dash ||
+        dash - start > 10)
+        return 0;
+    return std::atoll(name.c_str() + start);
+}
+
+// Removes the temporary files in `folder` whose writer no longer runs. A killed save cannot
+// clean up after itself, so the next successful save into the same folder does it.
+void removeStaleTempFiles(const fs::path &folder)
+{
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::size_t dash = name.find('-', prefix.size());
-        if (dash == std::string::npos || dash == prefix.size() ||
-            name.find_first_not_of("0123456789", prefix.size()) != dash)
-            continue;
-        const long long pid = std::atoll(name.c_str() + prefix.size());
+        const long long pid = tempWriter(it->path().filename().string());
         if (pid <= 0 || pid == ::getpid() || pid > 0x7FFFFFFF)
             continue;
         if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
@@ -114,23 +232,40 @@ void removeStaleTempFiles(const fs::path &folder, const fs::path &path)
 
 }  // namespace
 
+void setWriteStepHook(WriteStepHook hook)
+{
+    writeStepHook = hook;
+}
+
 Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint8_t> bytes)
 {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string pattern = (folder / (tempPrefix(path) + std::to_string(::getpid()) + "-XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    Result<fs::path> resolved = resolveLinks(path);
+    if (!resolved)
+        return resolved.error();
+    const fs::path &target = *resolved;
+    const Result<Replaced> old = checkTarget(target);
+    if (!old)
+        return old.error();
+
+    const fs::path folder = folderOf(target);
+    std::string pattern = (folder / tempPattern()).string();
+    const int fd = ::mkostemps(pattern.data(), sizeof kTempEnd - 1, O_CLOEXEC);
     if (fd < 0)
-        return Error{path.string(), systemErrorText(errno)};
-    const fs::path temp(name.data());
+        return folderError(target, errno);
+    const fs::path temp(pattern);
 
     int err = 0;
-    bool ok = writeAll(fd, bytes.data(), bytes.size(), err);
-    if (ok && ::fchmod(fd, newFileMode(path)) != 0) {
-        err = errno;
-        ok = false;
-    }
+    bool ok = takeOwnerAndMode(fd, *old, err);
+    if (ok)
+        reachedStep(WriteStep::Created);
+    // In two parts, so that a test can stop a save with part of the file written.
+    const std::size_t half = bytes.size() / 2;
+    ok = ok && writeAll(fd, bytes.data(), half, err);
+    if (ok)
+        reachedStep(WriteStep::PartlyWritten);
+    ok = ok && writeAll(fd, bytes.data() + half, bytes.size() - half, err);
+    if (ok)
+        reachedStep(WriteStep::Written);
     if (ok && ::fsync(fd) != 0) {
         err = errno;
         ok = false;
@@ -139,21 +274,24 @@ Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint
         err = errno;
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok)
+        reachedStep(WriteStep::Synced);
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         err = errno;
         ok = false;
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        return Error{path.string(), systemErrorText(err)};
+        return Error{target.string(), systemErrorText(err)};
     }
+    reachedStep(WriteStep::Renamed);
     // Make the rename itself durable; a failure here no longer endangers the old or new content.
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    removeStaleTempFiles(folder, path);
+    removeStaleTempFiles(folder);
     return {};
 }
 

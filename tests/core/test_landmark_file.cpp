@@ -406,7 +406,8 @@ TEST(LandmarkSaveFault, MissingFolderReportsTheSystemText)
     const Result<void> r = saveLandmarkFile(target, set, "c");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().file, target.string());
-    EXPECT_EQ(r.error().what, systemErrorText(ENOENT));
+    EXPECT_EQ(r.error().what,
+              "cannot create a file in the folder " + (dir / "gone").string() + ": " + systemErrorText(ENOENT));
     EXPECT_TRUE(entriesOf(dir.path()).empty());
 }
 

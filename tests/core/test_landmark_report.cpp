@@ -214,11 +214,13 @@ TEST(ReportWriteFault, MissingFolderIsReportedForBothWriters)
     const fs::path target = targetListPath(exe.path(), "LMdefault", 0); // no such template folder
     const Result<void> list = writeTargetList(target, {"Reims"});
     ASSERT_FALSE(list);
-    EXPECT_EQ(list.error().message(), target.string() + ": " + systemErrorText(ENOENT));
+    EXPECT_EQ(list.error().message(), target.string() + ": cannot create a file in the folder " +
+                                          target.parent_path().string() + ": " + systemErrorText(ENOENT));
 
     const Result<void> report = writeTextReport(exe / "gone" / "report.txt", {"line"});
     ASSERT_FALSE(report);
-    EXPECT_EQ(report.error().what, systemErrorText(ENOENT));
+    EXPECT_EQ(report.error().what,
+              "cannot create a file in the folder " + (exe / "gone").string() + ": " + systemErrorText(ENOENT));
     EXPECT_TRUE(entriesOf(exe.path()).empty());
 }
 

@@ -156,9 +156,10 @@ inline RecordFields activeRecord(int n)
     return r;
 }
 
-// Runs `save` in a child process whose files may not grow beyond `limit` bytes (SIGXFSZ ignored,
-// so the write fails with EFBIG). Returns the child's error message, or "ok" when it succeeded.
-inline std::string saveUnderFileSizeLimit(rlim_t limit, const std::function<Result<void>()> &save)
+// Runs `save` in a child process after `prepare` has set the child up (an empty text when it
+// could, else what failed). Returns what failed, the save's error message, or "ok".
+inline std::string saveInChild(const std::function<std::string()> &prepare,
+                               const std::function<Result<void>()> &save)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -166,10 +167,8 @@ inline std::string saveUnderFileSizeLimit(rlim_t limit, const std::function<Resu
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        const rlimit lim{limit, limit};
-        std::string msg = "setrlimit failed";
-        if (::setrlimit(RLIMIT_FSIZE, &lim) == 0) {
-            ignoreFileSizeSignal();
+        std::string msg = prepare();
+        if (msg.empty()) {
             const Result<void> r = save();
             msg = r ? "ok" : r.error().message();
         }
@@ -188,6 +187,20 @@ inline std::string saveUnderFileSizeLimit(rlim_t limit, const std::function<Resu
     if (!WIFEXITED(status))
         return "child ended abnormally";
     return msg;
+}
+
+// Runs `save` in a child process whose files may not grow beyond `limit` bytes (SIGXFSZ ignored,
+// so the write fails with EFBIG). Returns the child's error message, or "ok" when it succeeded.
+inline std::string saveUnderFileSizeLimit(rlim_t limit, const std::function<Result<void>()> &save)
+{
+    const auto prepare = [limit]() -> std::string {
+        const rlimit lim{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            return "setrlimit failed";
+        ignoreFileSizeSignal();
+        return "";
+    };
+    return saveInChild(prepare, save);
 }
 
 } // namespace vandor::testing_support

@@ -2,8 +2,8 @@
 // and the target list, written for a full set of 65535 landmarks (the landmark file is 4 MB, the
 // report is cut to about as much, the target list is 1.5 MB). Whatever goes wrong - a
 // file-size limit reached anywhere in the write, a folder that is gone or moved before the write,
-// the process killed at a random point of it - the previous file stays byte-identical (or, for a
-// kill after the rename, the new file is there whole), and the next successful save leaves no
+// the process killed after any step of the save - the previous file stays byte-identical (or, for
+// a kill after the rename, the new file is there whole), and the next successful save leaves no
 // temporary file behind.
 
 #include <gtest/gtest.h>
@@ -13,13 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <random>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "landmarks/landmark_file.h"
@@ -81,7 +79,6 @@ struct Writer {
     std::string fileName;
     std::function<Result<void>(const fs::path &)> write;
     std::function<Bytes()> expected;
-    int killRounds;
 };
 
 std::vector<Writer> writers()
@@ -102,12 +99,11 @@ std::vector<Writer> writers()
                [] {
                    lmT set = fullSet();
                    return encodeLandmarkFile(set, "saved under faults");
-               },
-               50},
+               }},
         Writer{"TextReport", "report.txt", [](const fs::path &p) { return writeTextReport(p, report); },
-               [] { return crlfBytes(report); }, 20},
+               [] { return crlfBytes(report); }},
         Writer{"TargetList", "Marne.txt", [](const fs::path &p) { return writeTargetList(p, targets); },
-               [] { return crlfBytes(targets); }, 20},
+               [] { return crlfBytes(targets); }},
     };
 }
 
@@ -168,7 +164,8 @@ TEST_P(SaveFault, AFolderGoneBeforeTheWriteIsReportedAndLeavesThePreviousFile)
     fs::rename(folder, dir / "moved");
     Result<void> r = writer.write(target);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), target.string() + ": " + systemErrorText(ENOENT));
+    EXPECT_EQ(r.error().message(), target.string() + ": cannot create a file in the folder " + folder.string() +
+                                       ": " + systemErrorText(ENOENT));
     EXPECT_EQ(contentOf(dir / "moved" / writer.fileName), previousContent());
     EXPECT_EQ(entriesOf(dir / "moved"), std::vector<std::string>{writer.fileName});
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"moved"});
@@ -177,7 +174,8 @@ TEST_P(SaveFault, AFolderGoneBeforeTheWriteIsReportedAndLeavesThePreviousFile)
     writeBytes(folder, previousContent());
     r = writer.write(target);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), target.string() + ": " + systemErrorText(ENOTDIR));
+    EXPECT_EQ(r.error().message(), target.string() + ": cannot create a file in the folder " + folder.string() +
+                                       ": " + systemErrorText(ENOTDIR));
     EXPECT_EQ(contentOf(folder), previousContent());
 
     // Back again: the save goes through and leaves only its file.
@@ -188,80 +186,74 @@ TEST_P(SaveFault, AFolderGoneBeforeTheWriteIsReportedAndLeavesThePreviousFile)
     EXPECT_EQ(entriesOf(folder), std::vector<std::string>{writer.fileName});
 }
 
-// The seed of the kill points: VANDOR_FAULT_SEED when set, so that a failed run can be replayed.
-unsigned faultSeed()
+// The step after which the child process kills itself.
+WriteStep killAfter = WriteStep::Created;
+
+void killAtTheChosenStep(WriteStep step)
 {
-    const char *env = std::getenv("VANDOR_FAULT_SEED");
-    return env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 20240613u;
+    if (step == killAfter)
+        ::raise(SIGKILL);
 }
 
-TEST_P(SaveFault, KilledAtRandomPointsLeavesTheOldOrTheWholeNewFile)
+const char *stepName(WriteStep step)
 {
-    const unsigned seed = faultSeed();
-    SCOPED_TRACE("VANDOR_FAULT_SEED=" + std::to_string(seed));
-    std::mt19937 random(seed);
+    switch (step) {
+    case WriteStep::Created: return "created";
+    case WriteStep::PartlyWritten: return "partly written";
+    case WriteStep::Written: return "written";
+    case WriteStep::Synced: return "synced";
+    case WriteStep::Renamed: return "renamed";
+    }
+    return "?";
+}
 
+TEST_P(SaveFault, KilledAfterEveryStepLeavesTheOldOrTheWholeNewFile)
+{
     ScratchFolder dir;
     const fs::path target = dir / writer.fileName;
     const Bytes expected = writer.expected();
 
-    // How long one save takes here; the kills fall anywhere in that time, and a little after.
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(writer.write(dir / "timing"));
-    const auto saveTime =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    fs::remove(dir / "timing");
-    // A save that ended before its kill shows the machine got faster: the window then narrows.
-    long long window = saveTime.count() * 6 / 5;
-
-    const int rounds = writer.killRounds;
-    int killedBeforeTheRename = 0;
-    for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    // The size of the temporary file when the save is killed after each step before the rename.
+    const std::vector<std::pair<WriteStep, std::uintmax_t>> steps = {
+        {WriteStep::Created, 0},
+        {WriteStep::PartlyWritten, expected.size() / 2},
+        {WriteStep::Written, expected.size()},
+        {WriteStep::Synced, expected.size()},
+        {WriteStep::Renamed, 0},
+    };
+    for (const auto &[step, tempSize] : steps) {
+        SCOPED_TRACE(std::string("killed after the step: ") + stepName(step));
         writeBytes(target, previousContent());
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            ::close(ready[0]);
-            [[maybe_unused]] const ssize_t n = ::write(ready[1], "s", 1);
+            killAfter = step;
+            setWriteStepHook(killAtTheChosenStep);
             ::_exit(writer.write(target) ? 0 : 1);
         }
-        ::close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1); // the child is about to save
-        ::close(ready[0]);
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<long long>(0, window)(random)));
-        ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save ran to its end";
 
-        const Bytes now = contentOf(target);
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-            EXPECT_EQ(now, expected);
+        std::vector<std::string> left = entriesOf(dir.path());
+        if (step == WriteStep::Renamed) {
+            EXPECT_EQ(contentOf(target), expected);
+            EXPECT_EQ(left, std::vector<std::string>{writer.fileName});
         } else {
-            EXPECT_TRUE(now == previousContent() || now == expected)
-                << "a partial file of " << now.size() << " bytes";
-            killedBeforeTheRename += now == previousContent();
+            EXPECT_EQ(contentOf(target), previousContent());
+            std::erase(left, writer.fileName);
+            ASSERT_EQ(left.size(), 1u) << "the killed save's temporary file";
+            EXPECT_EQ(fs::file_size(dir / left[0]), tempSize);
         }
-        if (now == expected)
-            window = window * 3 / 4;
-    }
-    // The kills must have hit the save itself, not only the time after it.
-    EXPECT_GE(killedBeforeTheRename, rounds / 5);
 
-    // The next save removes what the killed ones left behind.
-    const std::vector<std::string> left = entriesOf(dir.path());
-    ASSERT_TRUE(writer.write(target));
-    EXPECT_EQ(contentOf(target), expected);
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{writer.fileName})
-        << "before the save the folder held " << left.size() << " entries";
+        // The next save removes what the killed one left behind.
+        ASSERT_TRUE(writer.write(target));
+        EXPECT_EQ(contentOf(target), expected);
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{writer.fileName});
+    }
 }
 
-// A temporary file of a writer that still runs is not touched by another save of the same file.
+// A temporary file of a writer that still runs is not touched by another save into the folder.
 TEST(SaveFault, TemporaryFilesOfALiveWriterStay)
 {
     ScratchFolder dir;
@@ -274,7 +266,7 @@ TEST(SaveFault, TemporaryFilesOfALiveWriterStay)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         // Stands for a writer caught between creating its temporary file and renaming it.
-        const fs::path temp = dir / (".lndmrks0.dat.tmp-" + std::to_string(::getpid()) + "-abcdef");
+        const fs::path temp = dir / (".lm" + std::to_string(::getpid()) + "-abcdef.tmp");
         writeBytes(temp, previousContent());
         [[maybe_unused]] ssize_t n = ::write(ready[1], "s", 1);
         char c;
@@ -294,9 +286,18 @@ TEST(SaveFault, TemporaryFilesOfALiveWriterStay)
 
     ASSERT_TRUE(saved);
     EXPECT_EQ(during.size(), 2u);
-    // Once that writer has ended, its file is stale and the next save removes it.
-    ASSERT_TRUE(saveLandmarkFile(target, set, ""));
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"lndmrks0.dat"});
+    // Once that writer has ended, its file is stale and the next save removes it, whichever
+    // file of the folder it was writing; names that only look like a temporary file stay.
+    const std::string ended = std::to_string(pid);
+    const std::vector<std::string> others = {".lm" + ended + "-abcdef.tmp.bak", ".lm" + ended + "x-abcdef.tmp",
+                                             ".lm-abcdef.tmp", "notes.tmp"};
+    for (const std::string &name : others)
+        writeBytes(dir / name, previousContent());
+    ASSERT_TRUE(saveLandmarkFile(dir / "report.dat", set, ""));
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {"lndmrks0.dat", "report.dat"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOf(dir.path()), expected);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ private slots:
     void loadPromptAfterChanges();
 
 private:
-    void active() { QVERIFY(QTest::qWaitForWindowActive(windows.form.get())); }
+    void active() { QVERIFY(QTest::qWaitForWindowActive(windows.form.get(), kWindowWaitMs)); }
     QPushButton *button(const char *name) { return find<QPushButton>(name); }
     // Leaves a box the way the user does: the focus moves on to another control.
     void leave(QWidget *box, QWidget *next)

@@ -28,6 +28,7 @@
 #include "platform/scripted_prompter.h"
 #include "platform/updown.h"
 #include "test_widget_text.h"
+#include "test_window_waits.h"
 
 using namespace vandor;
 namespace fs = std::filesystem;
@@ -570,7 +571,7 @@ void MainWindowTest::mapViewShowsTheBitmapStretched()
     load();
     auto *image = find<MapImageWidget>("Image1");
     windows.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(windows.form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(windows.form.get(), kWindowWaitMs));
     const QImage shown = image->grab(QRect(0, 0, 200, 150)).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage &bitmap = windows.form->pictures().working();
     for (const QPoint p : {QPoint(0, 0), QPoint(15, 9), QPoint(199, 149), QPoint(123, 45)})

@@ -118,7 +118,7 @@ void SelectionTest::rightClickSelectsAndOpensTheMenu()
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, image()->mapToGlobal(at));
     QCoreApplication::sendEvent(image(), &menuEvent);
     QMenu *menu = find<QMenu>("zinzout");
-    QTRY_VERIFY(menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kWindowWaitMs);
     menu->close();
     menuItem("SelectlastSearch1")->trigger();
     QCOMPARE(memoLines("LMdata").at(7), QString("Name :Epernay gare"));

@@ -28,6 +28,7 @@
 #include "mainwindow/editor_windows.h"
 #include "platform/map_image_widget.h"
 #include "platform/scripted_prompter.h"
+#include "test_window_waits.h"
 
 namespace selection_test {
 
@@ -127,7 +128,7 @@ public:
     bool showAndLoad()
     {
         windows.form->show();
-        if (!QTest::qWaitForWindowExposed(windows.form.get()))
+        if (!QTest::qWaitForWindowExposed(windows.form.get(), kWindowWaitMs))
             return false;
         QTest::mouseClick(find<QPushButton>("loadpic"), Qt::LeftButton);
         return state().lmSet.recordCount() > 0;

@@ -7,7 +7,8 @@
 //
 // VANDOR_SOAK_SEED and VANDOR_SOAK_ACTIONS override the seed and the number of actions; with
 // VANDOR_SOAK_TRACE=1 every action is printed before it runs, so a failing run can be replayed
-// and the last action seen even after a crash.
+// and the last action seen even after a crash. The sanitizer build runs a shorter session by
+// default (VANDOR_SOAK_DEFAULT_ACTIONS, set by the build): it runs many times slower.
 
 #include <algorithm>
 #include <array>
@@ -48,6 +49,7 @@
 #include "platform/controls.h"
 #include "platform/map_image_widget.h"
 #include "platform/scripted_prompter.h"
+#include "test_window_waits.h"
 
 using namespace vandor;
 namespace fs = std::filesystem;
@@ -55,7 +57,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint32_t kDefaultSeed = 20031216;
-constexpr long kDefaultActions = 20000;
+#ifndef VANDOR_SOAK_DEFAULT_ACTIONS
+#define VANDOR_SOAK_DEFAULT_ACTIONS 20000
+#endif
+constexpr long kDefaultActions = VANDOR_SOAK_DEFAULT_ACTIONS;
 
 long envNumber(const char *name, long fallback)
 {
@@ -407,7 +412,7 @@ void SoakTest::typeAndLeave(const char *name, const QString &text)
     // Focus moves only inside the active window; an LO view shown since may have taken that.
     if (!windows.form->isActiveWindow()) {
         windows.form->activateWindow();
-        if (!QTest::qWaitForWindowActive(windows.form.get()))
+        if (!QTest::qWaitForWindowActive(windows.form.get(), kWindowWaitMs))
             qFatal("the main window does not become active");
     }
     edit->setFocus(Qt::MouseFocusReason);
@@ -526,7 +531,7 @@ void SoakTest::closeWindow()
     }
     if (closed) {
         windows.form->show();
-        if (!QTest::qWaitForWindowExposed(windows.form.get()))
+        if (!QTest::qWaitForWindowExposed(windows.form.get(), kWindowWaitMs))
             qFatal("the main window does not show again");
     }
 }
@@ -713,7 +718,7 @@ void SoakTest::longSession()
     writeWorkspace();
     windows = createEditorWindows(folder, prompter);
     windows.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(windows.form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(windows.form.get(), kWindowWaitMs));
     click("loadpic");
     QCOMPARE(int(state().lmSet.count()), 60);
     buildActions();
