@@ -107,9 +107,10 @@ std::optional<fs::path> loFilePath(const fs::path &exeFolder, const std::optiona
     if (name.empty() || name.find('\0') != std::string::npos || fs::path(name).has_root_path())
         return std::nullopt;
     std::optional<fs::path> found = findNoCase(loFolder(exeFolder, templateEntry), name);
-    // A symbolic link that leads nowhere is no file: it is "not found" like a missing one.
+    // A symbolic link that leads nowhere is no file: it is "not found" like a missing one (a link
+    // that cannot be followed at all, a loop, stays an error of the read).
     std::error_code ec;
-    if (found && (fs::is_directory(*found, ec) || !fs::exists(*found, ec)))
+    if (found && (fs::is_directory(*found, ec) || (!fs::exists(*found, ec) && !ec)))
         return std::nullopt;
     return found;
 }

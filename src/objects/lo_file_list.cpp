@@ -32,7 +32,7 @@ Result<std::vector<std::string>> readLoFileList(const fs::path &workingDir)
     const std::optional<fs::path> path = findNoCase(workingDir, std::string(kLoFileListName));
     // A symbolic link that leads nowhere is no list file, as a missing one is.
     std::error_code ec;
-    if (!path || fs::is_directory(*path, ec) || !fs::exists(*path, ec))
+    if (!path || fs::is_directory(*path, ec) || (!fs::exists(*path, ec) && !ec))
         return std::vector<std::string>{};
     Result<Bytes> bytes = readWholeFile(*path, kMaxLoFileListSize);
     if (!bytes)
