@@ -154,6 +154,21 @@ TEST(FileReads, TheListFileMustBeARegularFileOfBoundedSize)
     EXPECT_TRUE(mapLoad.items.empty());
 }
 
+TEST(FileReads, AnLoFileThatIsANamedPipeFailsToLoadAtOnce)
+{
+    // "View Lo file" on a named pipe used to freeze the editor. Budget as above.
+    ScratchFolder dir;
+    fs::create_directory(dir / "LMdefault");
+    const fs::path pipe = dir / "LMdefault" / "lo020101.dat";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const PipeUnblocker unblocker(pipe, std::chrono::seconds(20));
+    const LoLoadOutcome outcome =
+        loadSelectedLoFile(dir.path(), std::string("LMdefault"), std::string("lo020101.dat"));
+    EXPECT_EQ(outcome.kind, LoLoadOutcome::Kind::Failed);
+    EXPECT_EQ(outcome.error.message(), pipe.string() + ": not a regular file but a named pipe");
+    EXPECT_FALSE(unblocker.fired()) << "the LO reader waited on the pipe";
+}
+
 TEST(FileReads, ALinkThatLeadsNowhereIsAMissingFile)
 {
     ScratchFolder dir;
