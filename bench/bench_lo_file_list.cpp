@@ -37,7 +37,8 @@ struct Workspace {
         for (int i = 0; i < kLines; ++i) {
             state = state * 1103515245u + 12345u;
             char name[16];
-            std::snprintf(name, sizeof name, i % 10 == 9 ? "LO%06X.DAT" : "lo%06x.dat", (state >> 8) & 0xFFFFFF);
+            std::snprintf(name, sizeof name, i % 10 == 9 ? "LO%06X.DAT" : "lo%06x.dat",
+                          (state >> 8) & 0xFFFFFF);
             out << name << "\r\n";
         }
     }
@@ -57,7 +58,8 @@ Workspace &workspace()
 void BM_SortPlain(benchmark::State &state)
 {
     for (auto _ : state) {
-        const vandor::Result<vandor::Bytes> bytes = vandor::readWholeFile(workspace().dir / "lofile-list.txt");
+        const vandor::Result<vandor::Bytes> bytes =
+            vandor::readWholeFile(workspace().dir / "lofile-list.txt");
         std::vector<std::string> lines = vandor::splitListLines(
             std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()));
         std::sort(lines.begin(), lines.end());
@@ -68,7 +70,8 @@ void BM_SortPlain(benchmark::State &state)
 void BM_MapLoadList(benchmark::State &state)
 {
     for (auto _ : state) {
-        const vandor::LoFileItems items = vandor::mapLoadLoFileItems(workspace().dir, workspace().dir / "none");
+        const vandor::LoFileItems items =
+            vandor::mapLoadLoFileItems(workspace().dir, workspace().dir / "none");
         if (items.listError || items.items.empty())
             state.SkipWithError("the list file was not read");
         benchmark::DoNotOptimize(items.items.data());

@@ -85,7 +85,10 @@ Result<InputFile> InputFile::open(const fs::path &path)
     return file;
 }
 
-InputFile::InputFile(int fd, std::uint64_t size, std::string name) : fd_(fd), size_(size), name_(std::move(name)) {}
+InputFile::InputFile(int fd, std::uint64_t size, std::string name)
+    : fd_(fd), size_(size), name_(std::move(name))
+{
+}
 
 InputFile::InputFile(InputFile &&other) noexcept
     : fd_(std::exchange(other.fd_, -1)), size_(other.size_), name_(std::move(other.name_))

@@ -166,7 +166,8 @@ std::vector<std::string> sortedUniqueNoCase(std::vector<std::string> entries)
     keys.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         keys.emplace_back(lowerAscii(entries[i]), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<std::string> out;
     out.reserve(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)

@@ -52,7 +52,8 @@ std::filesystem::path workingFolder(Prompter &prompter)
     std::filesystem::path folder = std::filesystem::current_path(ec);
     if (!ec)
         return folder;
-    prompter.message(QStringLiteral("The working folder cannot be read: %1").arg(QString::fromStdString(ec.message())));
+    prompter.message(
+        QStringLiteral("The working folder cannot be read: %1").arg(QString::fromStdString(ec.message())));
     return std::filesystem::path(".");
 }
 

@@ -128,9 +128,9 @@ Result<void> checkBmp(const std::uint8_t *headers, std::size_t headerBytes, std:
     if (!layout)
         return {};
     if (layout->offset >= fileSize)
-        return Error{name, "the pixel data would start at byte " + decimal(static_cast<long long>(layout->offset)) +
-                               ", beyond the end of the " + decimal(static_cast<long long>(fileSize)) +
-                               "-byte file"};
+        return Error{name, "the pixel data would start at byte " +
+                               decimal(static_cast<long long>(layout->offset)) + ", beyond the end of the " +
+                               decimal(static_cast<long long>(fileSize)) + "-byte file"};
     if (whole) {
         const std::size_t offset = static_cast<std::size_t>(layout->offset);
         if (!rleSetsEveryPixel(whole->data() + offset, whole->size() - offset, *layout))
@@ -191,7 +191,8 @@ Result<void> MapPictures::load(const std::filesystem::path &path)
     QBuffer buffer;
     QImageReader reader;
     if (whole) {
-        data = QByteArray(reinterpret_cast<const char *>(whole->data()), static_cast<qsizetype>(whole->size()));
+        data =
+            QByteArray(reinterpret_cast<const char *>(whole->data()), static_cast<qsizetype>(whole->size()));
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);

@@ -87,8 +87,9 @@ std::vector<std::string> insertOneByOne(const std::vector<std::string> &entries)
 {
     std::vector<std::string> items;
     for (const std::string &entry : entries) {
-        const auto pos = std::lower_bound(items.begin(), items.end(), entry,
-                                          [](const std::string &a, const std::string &b) { return lessNoCase(a, b); });
+        const auto pos =
+            std::lower_bound(items.begin(), items.end(), entry,
+                             [](const std::string &a, const std::string &b) { return lessNoCase(a, b); });
         if (pos != items.end() && equalsNoCase(*pos, entry))
             continue;
         items.insert(pos, entry);
@@ -102,10 +103,10 @@ TEST(SortedUniqueNoCase, GivesTheListOfOneSortedInsertPerEntry)
         {},
         {"lo020101.dat"},
         {"lo020101.dat", "LO020101.DAT", "Lo020001.dat", "lo01FF00.dat"},
-        {"LO020101.DAT", "lo020101.dat", "lO020101.dAt"},   // the first spelling stays
+        {"LO020101.DAT", "lo020101.dat", "lO020101.dAt"}, // the first spelling stays
         {"b", "A", "a", "B", "c", "C", "a"},
         {"", "", "x", ""},                                   // empty lines are entries too
-        {"lo_1.dat", "lo[1.dat", "LO_1.DAT", "lo^1.dat"},   // '_' and '[' sort between the cases
+        {"lo_1.dat", "lo[1.dat", "LO_1.DAT", "lo^1.dat"},    // '_' and '[' sort between the cases
         {"\xC9t\xE9.dat", "\xE9t\xE9.dat", "\xC9T\xC9.DAT"}, // bytes above 127 keep their case
         {"lo02 101.dat", "lo02101.dat", "lo02\t101.dat", "LO02 101.DAT"},
         {"z", "y", "x", "w", "v", "u", "Z", "Y"},
@@ -122,7 +123,8 @@ TEST(SortedUniqueNoCase, GivesTheListOfOneSortedInsertPerEntry)
         state = state * 1103515245u + 12345u;
         std::string name = "lo0";
         for (int k = 0; k < 3; ++k)
-            name += static_cast<char>(((state >> (8 + 3 * k)) & 1 ? 'A' : 'a') + ((state >> (16 + 2 * k)) & 3));
+            name +=
+                static_cast<char>(((state >> (8 + 3 * k)) & 1 ? 'A' : 'a') + ((state >> (16 + 2 * k)) & 3));
         many.push_back(name);
     }
     EXPECT_EQ(sortedUniqueNoCase(many), insertOneByOne(many));

@@ -77,8 +77,7 @@ struct Reader {
     std::function<std::string(const fs::path &)> read;
 };
 
-template <class T>
-std::string errorOf(const Result<T> &r)
+template <class T> std::string errorOf(const Result<T> &r)
 {
     return r ? std::string() : r.error().message();
 }
@@ -176,7 +175,8 @@ TEST(FileReads, ALinkThatLeadsNowhereIsAMissingFile)
     fs::create_symlink("gone.dat", dir / "LMdefault" / "lo020101.dat");
     fs::create_symlink("gone.txt", dir / "lofile-list.txt");
 
-    const LoLoadOutcome lo = loadSelectedLoFile(dir.path(), std::string("LMdefault"), std::string("LO020101.DAT"));
+    const LoLoadOutcome lo =
+        loadSelectedLoFile(dir.path(), std::string("LMdefault"), std::string("LO020101.DAT"));
     EXPECT_EQ(lo.kind, LoLoadOutcome::Kind::NotFound);
     EXPECT_EQ(lo.message, "Lo file not found:LO020101.DAT");
     const LoLoadOutcome exact =

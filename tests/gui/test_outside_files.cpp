@@ -29,7 +29,8 @@ QImage mapPicture(int seed)
     QImage img(kWidth, kHeight, QImage::Format_RGB32);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            img.setPixel(x, y, qRgb((x * 7 + seed) % 200 + 20, (y * 5) % 200 + 30, (x + y + seed) % 180 + 40));
+            img.setPixel(x, y,
+                         qRgb((x * 7 + seed) % 200 + 20, (y * 5) % 200 + 30, (x + y + seed) % 180 + 40));
     return img;
 }
 
@@ -65,11 +66,11 @@ QByteArray rle8Bmp(const QByteArray &stream)
     put32(b, 14, 40);
     put32(b, 18, kWidth);
     put32(b, 22, kHeight);
-    b[26] = 1;  // planes
-    b[28] = 8;  // bits per pixel
-    b[30] = 1;  // RLE8
+    b[26] = 1; // planes
+    b[28] = 8; // bits per pixel
+    b[30] = 1; // RLE8
     put32(b, 34, static_cast<quint32>(stream.size()));
-    b[46] = 2;  // colours used
+    b[46] = 2; // colours used
     b[54] = b[55] = b[56] = static_cast<char>(0x80);
     b[58] = b[59] = b[60] = static_cast<char>(0xFF);
     b += stream;
@@ -85,8 +86,14 @@ QByteArray rleRow()
     return row;
 }
 
-QByteArray endOfRow() { return QByteArray::fromHex("0000"); }
-QByteArray endOfPicture() { return QByteArray::fromHex("0001"); }
+QByteArray endOfRow()
+{
+    return QByteArray::fromHex("0000");
+}
+QByteArray endOfPicture()
+{
+    return QByteArray::fromHex("0001");
+}
 
 QByteArray rleRows(int rows)
 {
@@ -149,12 +156,17 @@ void OutsideFilesTest::picturesThatLackPixelsAreRefused_data()
     put32(beyond, 10, static_cast<quint32>(plain.size() + 10));
 
     QTest::newRow("cut in its pixel data")
-        << plain.left(54 + 150 * rowBytes) << QStringLiteral("the file holds 180000 of the 360000 bytes of pixel data");
+        << plain.left(54 + 150 * rowBytes)
+        << QStringLiteral("the file holds 180000 of the 360000 bytes of pixel data");
     QTest::newRow("last byte missing")
-        << plain.left(plain.size() - 1) << QStringLiteral("the file holds 359999 of the 360000 bytes of pixel data");
+        << plain.left(plain.size() - 1)
+        << QStringLiteral("the file holds 359999 of the 360000 bytes of pixel data");
     QTest::newRow("pixel data beyond the end")
-        << beyond << QStringLiteral("the pixel data would start at byte 360064, beyond the end of the 360054-byte file");
-    const QString rleReason = QStringLiteral("the compressed pixel data does not set every pixel of the 400 x 300 picture");
+        << beyond
+        << QStringLiteral(
+               "the pixel data would start at byte 360064, beyond the end of the 360054-byte file");
+    const QString rleReason =
+        QStringLiteral("the compressed pixel data does not set every pixel of the 400 x 300 picture");
     QTest::newRow("RLE stream cut short") << rle8Bmp(rleRows(150)) << rleReason;
     QTest::newRow("RLE stream cut inside a literal run")
         << rle8Bmp(rleRows(299) + QByteArray::fromHex("0010") + QByteArray(4, '\1')) << rleReason;

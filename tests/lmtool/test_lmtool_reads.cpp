@@ -117,14 +117,18 @@ TEST_F(LmtoolReadsTest, EveryReadingCommandRefusesANamedPipe)
     const fs::path pipe = dir_ / "lndmrks0.mlf";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::vector<std::vector<std::string>> commands = {
-        {"report", pipe.string()}, {"targets", pipe.string()}, {"info", pipe.string()},
-        {"lo", pipe.string()},     {"resave", pipe.string(), (dir_ / "out.mlf").string()},
+        {"report", pipe.string()},
+        {"targets", pipe.string()},
+        {"info", pipe.string()},
+        {"lo", pipe.string()},
+        {"resave", pipe.string(), (dir_ / "out.mlf").string()},
     };
     for (const std::vector<std::string> &args : commands) {
         const ToolRun run = lmtool(dir_, args, std::chrono::seconds(30));
         ASSERT_TRUE(run.finished) << "lmtool " << args[0] << " waited on the pipe";
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "lmtool " + args[0] + ": " + pipe.string() + ": not a regular file but a named pipe\n");
+        EXPECT_EQ(run.err,
+                  "lmtool " + args[0] + ": " + pipe.string() + ": not a regular file but a named pipe\n");
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(fs::exists(dir_ / "out.mlf"));
@@ -143,7 +147,8 @@ TEST_F(LmtoolReadsTest, InfoOnALargeSparseFileReadsOnlyTheRecordsThatCount)
     bytes[23] = 0xFF;
     {
         std::ofstream outFile(file, std::ios::binary);
-        outFile.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        outFile.write(reinterpret_cast<const char *>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
     }
     const std::uint64_t size = 100 + 65535ull * 65535ull;
     fs::resize_file(file, size);
