@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "common/text.h"
 
@@ -19,35 +20,113 @@ std::string systemErrorText(int errnum)
     return std::strerror(errnum);
 }
 
-Result<Bytes> readWholeFile(const fs::path &path)
+Result<Bytes> readWholeFile(const fs::path &path, std::uint64_t maxSize)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    Result<InputFile> file = InputFile::open(path);
+    if (!file)
+        return file.error();
+    const Error tooLong{file->name(), "the file is longer than " + std::to_string(maxSize) + " bytes"};
+    if (file->size() > maxSize)
+        return tooLong;
+    Bytes bytes;
+    bytes.reserve(static_cast<std::size_t>(file->size()));
+    std::uint8_t buf[1 << 16];
+    // A file that grows while it is read is refused as soon as it passes the limit.
+    for (;;) {
+        const Result<std::size_t> n = file->read(buf, sizeof buf);
+        if (!n)
+            return n.error();
+        if (*n == 0)
+            break;
+        if (*n > maxSize - bytes.size())
+            return tooLong;
+        bytes.insert(bytes.end(), buf, buf + *n);
+    }
+    return bytes;
+}
+
+namespace {
+
+// What sits at a path instead of a regular file, for the error that refuses it.
+std::string fileKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a file";
+}
+
+} // namespace
+
+Result<InputFile> InputFile::open(const fs::path &path)
+{
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, maybe for ever; the flag is
+    // cleared again once the file is known to be a regular file, whose reads it does not change.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Error{path.string(), systemErrorText(errno)};
-    Bytes bytes;
+    InputFile file(fd, 0, path.string());
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return Error{path.string(), systemErrorText(EISDIR)};
+    if (::fstat(fd, &st) != 0)
+        return Error{file.name_, systemErrorText(errno)};
+    if (S_ISDIR(st.st_mode))
+        return Error{file.name_, systemErrorText(EISDIR)};
+    if (!S_ISREG(st.st_mode))
+        return Error{file.name_, "not a regular file but " + fileKind(st.st_mode)};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Error{file.name_, systemErrorText(errno)};
+    file.size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return file;
+}
+
+InputFile::InputFile(int fd, std::uint64_t size, std::string name)
+    : fd_(fd), size_(size), name_(std::move(name))
+{
+}
+
+InputFile::InputFile(InputFile &&other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), name_(std::move(other.name_))
+{
+}
+
+InputFile &InputFile::operator=(InputFile &&other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = other.size_;
+        name_ = std::move(other.name_);
     }
-    if (st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            return Error{path.string(), systemErrorText(err)};
-        }
+    return *this;
+}
+
+InputFile::~InputFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Result<std::size_t> InputFile::read(std::uint8_t *to, std::size_t count)
+{
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd_, to + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Error{name_, systemErrorText(errno)};
         if (n == 0)
             break;
-        bytes.insert(bytes.end(), buf, buf + n);
+        got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    return bytes;
+    return got;
 }
 
 namespace {

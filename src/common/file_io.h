@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,8 +14,41 @@ namespace vandor {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Reads the whole file. The error names the file and carries the system's text.
-Result<Bytes> readWholeFile(const std::filesystem::path &path);
+// Reads the whole file, which must be a regular file (see InputFile) of at most `maxSize` bytes;
+// a longer one is refused without reading it. The error names the file and carries the system's
+// text or says what is wrong.
+Result<Bytes> readWholeFile(const std::filesystem::path &path,
+                            std::uint64_t maxSize = std::numeric_limits<std::uint64_t>::max());
+
+// A regular file open for reading: every reader of outside files goes through it, so that none of
+// them can be stopped by what sits at a path. Opening never waits: a named pipe, a device, a
+// socket or a folder where a file is expected is refused with an error naming the file ("... not a
+// regular file") instead of blocking until some writer appears or reading without end. A
+// symbolic link is followed; one that leads nowhere fails as a missing file does (ENOENT).
+class InputFile {
+public:
+    static Result<InputFile> open(const std::filesystem::path &path);
+
+    InputFile(InputFile &&other) noexcept;
+    InputFile &operator=(InputFile &&other) noexcept;
+    InputFile(const InputFile &) = delete;
+    InputFile &operator=(const InputFile &) = delete;
+    ~InputFile();
+
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
+    const std::string &name() const { return name_; }
+
+    // Reads up to `count` bytes, fewer only at the end of the file; the number read.
+    Result<std::size_t> read(std::uint8_t *to, std::size_t count);
+
+private:
+    InputFile(int fd, std::uint64_t size, std::string name);
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::string name_;
+};
 
 // Writes the bytes as the new content of `path`, atomically: a temporary file in the same folder
 // is written, every write checked, flushed and synced, then renamed over the target. On any

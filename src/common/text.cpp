@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace vandor {
 
@@ -157,14 +158,22 @@ std::string padLeft(std::string_view text, std::size_t width)
     return out;
 }
 
-bool SortedUniqueList::add(std::string entry)
+std::vector<std::string> sortedUniqueNoCase(std::vector<std::string> entries)
 {
-    const auto pos = std::lower_bound(items_.begin(), items_.end(), entry,
-                                      [](const std::string &a, const std::string &b) { return lessNoCase(a, b); });
-    if (pos != items_.end() && equalsNoCase(*pos, entry))
-        return false;
-    items_.insert(pos, std::move(entry));
-    return true;
+    // Each entry is lowered once; a stable sort keeps equal entries in the order they came, so the
+    // first of each run is the one an insert that drops later equals would have kept.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(lowerAscii(entries[i]), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    out.reserve(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (k == 0 || keys[k].first != keys[k - 1].first)
+            out.push_back(std::move(entries[keys[k].second]));
+    return out;
 }
 
 }  // namespace vandor

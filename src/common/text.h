@@ -38,16 +38,10 @@ std::string decimal(long long value);
 // Right-aligns `text` with blanks to at least `width` characters.
 std::string padLeft(std::string_view text, std::size_t width);
 
-// A list that keeps itself sorted without regard to case and drops an added entry that equals
-// one already present without regard to case (the LO file list of the main window).
-class SortedUniqueList {
-public:
-    // Returns false when an equal entry was already present.
-    bool add(std::string entry);
-    const std::vector<std::string> &items() const { return items_; }
-
-private:
-    std::vector<std::string> items_;
-};
+// The entries sorted without regard to case, an entry equal without regard to case to an
+// earlier one dropped (the LO file list of the main window): the list a sorted insert of the
+// entries one after another would build, where the first of equal entries stays, built in
+// O(n log n) so that a list file of many thousand lines does not stall a map load.
+std::vector<std::string> sortedUniqueNoCase(std::vector<std::string> entries);
 
 }  // namespace vandor

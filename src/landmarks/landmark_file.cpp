@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/text.h"
 
@@ -74,39 +70,6 @@ void finishSet(LoadedLandmarks &loaded)
     loaded.comment.assign(first, std::find(first, set.header.end(), std::uint8_t{0}));
 }
 
-// Reads up to `size` bytes, fewer only at the end of the file; -1 with errno on an error.
-long long readUpTo(int fd, std::uint8_t *to, std::size_t size)
-{
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, to + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(got);
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 Result<LoadedLandmarks> decodeLandmarkFile(std::span<const std::uint8_t> bytes, const std::string &fileName)
@@ -124,41 +87,34 @@ Result<LoadedLandmarks> decodeLandmarkFile(std::span<const std::uint8_t> bytes, 
 // every load).
 Result<LoadedLandmarks> loadLandmarkFile(const std::filesystem::path &path)
 {
-    const std::string fileName = path.string();
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return Error{fileName, systemErrorText(errno)};
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return Error{fileName, systemErrorText(errno)};
-    if (S_ISDIR(st.st_mode))
-        return Error{fileName, systemErrorText(EISDIR)};
-    const std::uint64_t fileSize = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    Result<InputFile> file = InputFile::open(path);
+    if (!file)
+        return file.error();
+    const std::string &fileName = file->name();
 
     std::array<std::uint8_t, kHeaderSize> header{};
-    const long long headerBytes = readUpTo(fd.get(), header.data(), header.size());
-    if (headerBytes < 0)
-        return Error{fileName, systemErrorText(errno)};
-    // A file that shrank since fstat is as short as what could be read of it.
-    const std::uint64_t size = static_cast<std::size_t>(headerBytes) < kHeaderSize
-                                   ? static_cast<std::uint64_t>(headerBytes)
-                                   : fileSize;
+    const Result<std::size_t> headerBytes = file->read(header.data(), header.size());
+    if (!headerBytes)
+        return headerBytes.error();
+    // A file that shrank since it was opened is as short as what could be read of it.
+    const std::uint64_t size = *headerBytes < kHeaderSize ? *headerBytes : file->size();
     Result<LoadedLandmarks> loaded = startSet(header.data(), size, fileName);
     if (!loaded)
         return loaded;
 
     // Whole records per block (a few hundred KB: few system calls, and the block stays in the
     // cache while it is decoded); a record split by a short read waits at the front of the block.
+    // Only the records the count asks for are read, however large the file is.
     constexpr std::size_t kBlockSize = 4096 * lmRec::kSize;
     const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kBlockSize]);
     std::size_t held = 0;
     while (wantsRecords(loaded->set)) {
-        const long long n = readUpTo(fd.get(), block.get() + held, kBlockSize - held);
-        if (n < 0)
-            return Error{fileName, systemErrorText(errno)};
-        if (n == 0)
+        const Result<std::size_t> n = file->read(block.get() + held, kBlockSize - held);
+        if (!n)
+            return n.error();
+        if (*n == 0)
             break;
-        held += static_cast<std::size_t>(n);
+        held += *n;
         const std::size_t used = appendRecords(loaded->set, std::span(block.get(), held));
         std::memmove(block.get(), block.get() + used, held - used);
         held -= used;

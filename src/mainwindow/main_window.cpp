@@ -43,6 +43,20 @@ QStringList toQStrings(const std::vector<std::string> &items)
     return list;
 }
 
+// The working folder, where the list file and the template folders are looked for. When its name
+// cannot be had (the folder was deleted while the editor runs) the user is told, and "." stands
+// for it: relative names still reach whatever is left of the folder, which holds nothing.
+std::filesystem::path workingFolder(Prompter &prompter)
+{
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::current_path(ec);
+    if (!ec)
+        return folder;
+    prompter.message(
+        QStringLiteral("The working folder cannot be read: %1").arg(QString::fromStdString(ec.message())));
+    return std::filesystem::path(".");
+}
+
 } // namespace
 
 TForm1::TForm1(std::filesystem::path programFolder, Prompter &prompter, QWidget *parent)
@@ -145,7 +159,7 @@ void TForm1::formcreate()
     addComboItems(side, {QStringLiteral("German"), QStringLiteral("Allied")});
     addComboItems(Lotype, toQStrings(lotypeItems(LandmarkKind::Landmarks)));
     fillLotypeList();
-    const LoFileItems lofiles = startupLoFileItems(std::filesystem::current_path(), templateFolderPath());
+    const LoFileItems lofiles = startupLoFileItems(workingFolder(prompter_), templateFolderPath());
     if (lofiles.listError)
         prompter_.message(QString::fromStdString(lofiles.listError->message()));
     addComboItems(Lofile, toQStrings(lofiles.items));
@@ -217,7 +231,7 @@ void TForm1::getapic()
     if (loview_)
         loview_->updateLoScale(map);
 
-    const LoFileItems lofiles = mapLoadLoFileItems(std::filesystem::current_path(), templateFolderPath());
+    const LoFileItems lofiles = mapLoadLoFileItems(workingFolder(prompter_), templateFolderPath());
     if (lofiles.listError)
         prompter_.message(QString::fromStdString(lofiles.listError->message()));
     {
@@ -336,7 +350,7 @@ void TForm1::filltemplate()
     for (int i = 0; i < LMtemplate->count(); ++i)
         list.push_back(toCp1252(LMtemplate->itemText(i)).value_or(std::string()));
     const std::size_t before = list.size();
-    scanTemplateFolders(std::filesystem::current_path(), list);
+    scanTemplateFolders(workingFolder(prompter_), list);
     const QSignalBlocker block(LMtemplate);
     const QString text = LMtemplate->currentText();
     const int index = LMtemplate->currentIndex();

@@ -1,17 +1,204 @@
 #include "mainwindow/map_pictures.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 
+#include "common/file_io.h"
+#include "common/text.h"
 #include "platform/controls.h"
 
 namespace vandor {
 
+namespace {
+
+// The picture reader takes a BMP file that ends inside its pixel data, whose pixel data would
+// start beyond its end, or whose compressed pixel data stops short, as a whole picture: the
+// pixels the file lacks are left as they were in the buffer, which is the previous map's picture
+// when the sizes agree. So the BMP headers are checked by hand before the file is decoded: the
+// file must hold every pixel of the picture.
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kHeadersRead = kFileHeaderSize + 40; // up to the end of the usual info header
+
+std::uint32_t u32(const std::uint8_t *p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t u16(const std::uint8_t *p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// The fields of a BMP's headers that say where its pixels are and how many bytes they take.
+struct BmpLayout {
+    std::uint64_t offset = 0; // where the pixel data starts
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint32_t bitsPerPixel = 0;
+    std::uint32_t compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 and 6 bit fields
+};
+
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+
+// The layout of a BMP file, or none when the bytes are no BMP or one the picture reader itself
+// refuses or checks (no size, a compression it hands to another decoder).
+std::optional<BmpLayout> bmpLayout(const std::uint8_t *h, std::size_t size)
+{
+    if (size < kFileHeaderSize + 12 || h[0] != 'B' || h[1] != 'M')
+        return std::nullopt;
+    BmpLayout layout;
+    layout.offset = u32(h + 10);
+    const std::uint32_t infoSize = u32(h + 14);
+    long long width = 0, height = 0;
+    if (infoSize == 12) { // the old core header: 16-bit sizes, no compression
+        width = u16(h + 18);
+        height = u16(h + 20);
+        layout.bitsPerPixel = u16(h + 24);
+    } else if (infoSize >= 40 && size >= kHeadersRead) {
+        width = static_cast<std::int32_t>(u32(h + 18));
+        height = static_cast<std::int32_t>(u32(h + 22));
+        layout.bitsPerPixel = u16(h + 28);
+        layout.compression = u32(h + 30);
+    } else {
+        return std::nullopt;
+    }
+    const bool known = layout.compression == 0 || layout.compression == 3 || layout.compression == 6 ||
+                       layout.compression == kRle8 || layout.compression == kRle4;
+    if (width <= 0 || height == 0 || layout.bitsPerPixel == 0 || !known)
+        return std::nullopt;
+    layout.width = static_cast<std::uint64_t>(width);
+    layout.height = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    return layout;
+}
+
+// Whether the run-length stream sets every pixel of the picture: runs and literal runs fill
+// rows completely and stay inside them, every row ends where the picture's width does, and the
+// stream reaches the last row before its end mark or the end of the data. A skip (delta) leaves
+// pixels unset and is refused as well.
+bool rleSetsEveryPixel(const std::uint8_t *d, std::size_t size, const BmpLayout &layout)
+{
+    const bool rle4 = layout.compression == kRle4;
+    const std::uint64_t w = layout.width, h = layout.height;
+    std::uint64_t x = 0, y = 0;
+    std::size_t i = 0;
+    const auto complete = [&] { return (y == h && x == 0) || (y + 1 == h && x == w); };
+    while (i + 2 <= size) {
+        const std::uint8_t count = d[i], code = d[i + 1];
+        i += 2;
+        if (count > 0) {
+            if (y >= h || x + count > w)
+                return false;
+            x += count;
+        } else if (code == 0) { // end of the row
+            if (x != w || y >= h)
+                return false;
+            ++y;
+            x = 0;
+        } else if (code == 1) { // end of the picture
+            return complete();
+        } else if (code == 2) { // a skip: the pixels passed over stay unset
+            return false;
+        } else { // `code` pixels stored as they are, padded to a whole 16-bit word
+            const std::size_t bytes = rle4 ? (code + 1u) / 2u : code;
+            const std::size_t padded = bytes + (bytes & 1u);
+            if (i + bytes > size || y >= h || x + code > w)
+                return false;
+            x += code;
+            i += padded;
+        }
+    }
+    return complete();
+}
+
+// Refuses a BMP whose pixel data the file does not hold; an error names what is missing.
+Result<void> checkBmp(const std::uint8_t *headers, std::size_t headerBytes, std::uint64_t fileSize,
+                      const std::optional<Bytes> &whole, const std::string &name)
+{
+    const std::optional<BmpLayout> layout = bmpLayout(headers, headerBytes);
+    if (!layout)
+        return {};
+    if (layout->offset >= fileSize)
+        return Error{name, "the pixel data would start at byte " +
+                               decimal(static_cast<long long>(layout->offset)) + ", beyond the end of the " +
+                               decimal(static_cast<long long>(fileSize)) + "-byte file"};
+    if (whole) {
+        const std::size_t offset = static_cast<std::size_t>(layout->offset);
+        if (!rleSetsEveryPixel(whole->data() + offset, whole->size() - offset, *layout))
+            return Error{name, "the compressed pixel data does not set every pixel of the " +
+                                   decimal(static_cast<long long>(layout->width)) + " x " +
+                                   decimal(static_cast<long long>(layout->height)) + " picture"};
+        return {};
+    }
+    // Rows are padded to whole 32-bit words. The sizes come from a 32-bit width and height, so
+    // the product cannot overflow 64 bits.
+    const std::uint64_t rowBytes = (layout->width * layout->bitsPerPixel + 31) / 32 * 4;
+    const std::uint64_t needed = rowBytes * layout->height;
+    const std::uint64_t held = fileSize - layout->offset;
+    if (held < needed)
+        return Error{name, "the file holds " + decimal(static_cast<long long>(held)) + " of the " +
+                               decimal(static_cast<long long>(needed)) + " bytes of pixel data"};
+    return {};
+}
+
+bool isRle(const std::uint8_t *headers, std::size_t headerBytes)
+{
+    const std::optional<BmpLayout> layout = bmpLayout(headers, headerBytes);
+    return layout && (layout->compression == kRle8 || layout->compression == kRle4);
+}
+
+} // namespace
+
 Result<void> MapPictures::load(const std::filesystem::path &path)
 {
-    const QString name = nativePath(path);
-    QImageReader reader(name);
+    std::array<std::uint8_t, kHeadersRead> headers{};
+    std::uint64_t fileSize = 0;
+    std::size_t headerBytes = 0;
+    {
+        Result<InputFile> file = InputFile::open(path);
+        if (!file)
+            return file.error();
+        const Result<std::size_t> n = file->read(headers.data(), headers.size());
+        if (!n)
+            return n.error();
+        headerBytes = *n;
+        fileSize = file->size();
+    }
+    // A compressed picture is checked and decoded from the same bytes in memory; it is small.
+    std::optional<Bytes> whole;
+    if (isRle(headers.data(), headerBytes)) {
+        Result<Bytes> bytes = readWholeFile(path, fileSize);
+        if (!bytes)
+            return bytes.error();
+        whole = std::move(bytes).value();
+        headerBytes = std::min(headerBytes, whole->size());
+        std::copy_n(whole->begin(), headerBytes, headers.begin());
+        fileSize = whole->size();
+    }
+    if (Result<void> sound = checkBmp(headers.data(), headerBytes, fileSize, whole, path.string()); !sound)
+        return sound;
+
+    QByteArray data;
+    QBuffer buffer;
+    QImageReader reader;
+    if (whole) {
+        data =
+            QByteArray(reinterpret_cast<const char *>(whole->data()), static_cast<qsizetype>(whole->size()));
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+    } else {
+        reader.setFileName(nativePath(path));
+    }
     // The reader reuses the buffer of an image of the same size and format.
     if (!reader.read(&spare_)) {
         const QString why = reader.errorString();

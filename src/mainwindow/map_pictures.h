@@ -19,7 +19,9 @@ namespace vandor {
 class MapPictures {
 public:
     // Reads the picture file into the clean picture. On failure nothing changes and the error
-    // names the file and the reader's reason.
+    // names the file and the reader's reason. A BMP file that does not hold every pixel of its
+    // picture (cut short, pixel data placed beyond its end, a compressed stream that stops short
+    // or skips pixels) is refused.
     Result<void> load(const std::filesystem::path &path);
 
     QImage &working() { return working_; }

@@ -1,10 +1,7 @@
 #include "objects/lo_file.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "common/file_io.h"
 #include "common/text.h"
@@ -29,29 +26,6 @@ float getF32(const std::uint8_t *p)
     for (int i = 0; i < 4; ++i)
         v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
     return std::bit_cast<float>(v);
-}
-
-// Reads until `size` bytes are in or the file ends; returns the number read, or -1 with errno.
-long readUpTo(int fd, std::uint8_t *out, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, out + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(done);
-}
-
-Error readError(const fs::path &path, int errnum)
-{
-    return Error{path.string(), systemErrorText(errnum)};
 }
 
 } // namespace
@@ -89,19 +63,16 @@ bool operator==(const loObj &a, const loObj &b)
 
 Result<TLOtab> loadLoFile(const fs::path &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return readError(path, errno);
+    Result<InputFile> file = InputFile::open(path);
+    if (!file)
+        return file.error();
 
     TLOtab table;
-    const long headerRead = readUpTo(fd, table.header.data(), table.header.size());
-    if (headerRead < 0) {
-        const int err = errno;
-        ::close(fd);
-        return readError(path, err);
-    }
+    const Result<std::size_t> headerRead = file->read(table.header.data(), table.header.size());
+    if (!headerRead)
+        return headerRead.error();
     // Without both count bytes the count is undefined; such a file has no objects.
-    if (headerRead < static_cast<long>(TLOtab::kCountOffset + 2)) {
+    if (*headerRead < TLOtab::kCountOffset + 2) {
         table.header[TLOtab::kCountOffset] = 0;
         table.header[TLOtab::kCountOffset + 1] = 0;
     }
@@ -109,13 +80,11 @@ Result<TLOtab> loadLoFile(const fs::path &path)
     const std::size_t count = table.objCount();
     std::vector<std::uint8_t> body(count * loObj::kSize, 0);
     // A short header means the file has already ended: there is nothing after it to read.
-    if (headerRead == static_cast<long>(TLOtab::kHeaderSize) && !body.empty() &&
-        readUpTo(fd, body.data(), body.size()) < 0) {
-        const int err = errno;
-        ::close(fd);
-        return readError(path, err);
+    if (*headerRead == TLOtab::kHeaderSize && !body.empty()) {
+        const Result<std::size_t> bodyRead = file->read(body.data(), body.size());
+        if (!bodyRead)
+            return bodyRead.error();
     }
-    ::close(fd);
 
     table.objs.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -138,8 +107,10 @@ std::optional<fs::path> loFilePath(const fs::path &exeFolder, const std::optiona
     if (name.empty() || name.find('\0') != std::string::npos || fs::path(name).has_root_path())
         return std::nullopt;
     std::optional<fs::path> found = findNoCase(loFolder(exeFolder, templateEntry), name);
+    // A symbolic link that leads nowhere is no file: it is "not found" like a missing one (a link
+    // that cannot be followed at all, a loop, stays an error of the read).
     std::error_code ec;
-    if (found && fs::is_directory(*found, ec))
+    if (found && (fs::is_directory(*found, ec) || (!fs::exists(*found, ec) && !ec)))
         return std::nullopt;
     return found;
 }

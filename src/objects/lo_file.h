@@ -74,7 +74,8 @@ std::filesystem::path loFolder(const std::filesystem::path &exeFolder,
 
 // The existing LO file `name` in loFolder(), found without regard to letter case: the names in
 // the list need not match the case on disk. None when there is no such file, and for a name that
-// could not be a file of that folder (empty, absolute, holding a zero byte) or names a folder.
+// could not be a file of that folder (empty, absolute, holding a zero byte), names a folder or
+// is a symbolic link that leads nowhere.
 std::optional<std::filesystem::path> loFilePath(const std::filesystem::path &exeFolder,
                                                 const std::optional<std::string> &templateEntry,
                                                 const std::string &name);

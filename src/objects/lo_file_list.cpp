@@ -30,10 +30,11 @@ std::vector<std::string> splitListLines(std::string_view text)
 Result<std::vector<std::string>> readLoFileList(const fs::path &workingDir)
 {
     const std::optional<fs::path> path = findNoCase(workingDir, std::string(kLoFileListName));
+    // A symbolic link that leads nowhere is no list file, as a missing one is.
     std::error_code ec;
-    if (!path || fs::is_directory(*path, ec))
+    if (!path || fs::is_directory(*path, ec) || (!fs::exists(*path, ec) && !ec))
         return std::vector<std::string>{};
-    Result<Bytes> bytes = readWholeFile(*path);
+    Result<Bytes> bytes = readWholeFile(*path, kMaxLoFileListSize);
     if (!bytes)
         return bytes.error();
     const Bytes &b = bytes.value();
@@ -94,12 +95,9 @@ LoFileItems startupLoFileItems(const fs::path &workingDir, const fs::path &templ
 LoFileItems mapLoadLoFileItems(const fs::path &workingDir, const fs::path &templateFolder)
 {
     LoFileItems result = listFileItems(workingDir);
-    SortedUniqueList sorted;
-    for (std::string &line : result.items)
-        sorted.add(std::move(line));
     for (std::string &name : matchingFileNames(templateFolder, kAnyLoPattern))
-        sorted.add(std::move(name));
-    result.items = sorted.items();
+        result.items.push_back(std::move(name));
+    result.items = sortedUniqueNoCase(std::move(result.items));
     return result;
 }
 

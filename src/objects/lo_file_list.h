@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,8 +24,15 @@ inline constexpr std::string_view kAnyLoPattern = "lo??????.dat";
 // and kept as it is: the file is written by hand or by other tools.
 std::vector<std::string> splitListLines(std::string_view text);
 
+// The longest list file read: 16 MB hold some 1.3 million names, far more than a list of LO
+// files ever needs, and a larger file (or one that links to an endless device) is refused
+// instead of filling the memory.
+inline constexpr std::uint64_t kMaxLoFileListSize = 16u << 20;
+
 // The lines of the list file in `workingDir` (found without regard to letter case); no lines
-// when there is no such file. A file that exists but cannot be read is an error.
+// when there is no such file or only a symbolic link that leads nowhere. A file that exists but
+// cannot be read is an error, and so is one that is not a regular file (a named pipe, a device)
+// or is longer than kMaxLoFileListSize.
 Result<std::vector<std::string>> readLoFileList(const std::filesystem::path &workingDir);
 
 // Whether `name` matches `pattern` the way the game's file system matches: letters without

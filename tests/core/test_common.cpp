@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -79,14 +80,54 @@ TEST(TextHelpers, HexLowerPick)
     EXPECT_EQ(pickText(0, up, down), down);
 }
 
-TEST(SortedUniqueList, SortsAndDropsEqualEntriesWithoutRegardToCase)
+// The list as the main window used to build it: one sorted insert per entry, an entry equal to
+// one already present without regard to case dropped. The one-pass build must give the same
+// list, entry for entry and byte for byte.
+std::vector<std::string> insertOneByOne(const std::vector<std::string> &entries)
 {
-    SortedUniqueList list;
-    EXPECT_TRUE(list.add("lo020101.dat"));
-    EXPECT_FALSE(list.add("LO020101.DAT"));
-    EXPECT_TRUE(list.add("Lo020001.dat"));
-    EXPECT_TRUE(list.add("lo01FF00.dat"));
-    EXPECT_EQ(list.items(), (std::vector<std::string>{"lo01FF00.dat", "Lo020001.dat", "lo020101.dat"}));
+    std::vector<std::string> items;
+    for (const std::string &entry : entries) {
+        const auto pos =
+            std::lower_bound(items.begin(), items.end(), entry,
+                             [](const std::string &a, const std::string &b) { return lessNoCase(a, b); });
+        if (pos != items.end() && equalsNoCase(*pos, entry))
+            continue;
+        items.insert(pos, entry);
+    }
+    return items;
+}
+
+TEST(SortedUniqueNoCase, GivesTheListOfOneSortedInsertPerEntry)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"lo020101.dat"},
+        {"lo020101.dat", "LO020101.DAT", "Lo020001.dat", "lo01FF00.dat"},
+        {"LO020101.DAT", "lo020101.dat", "lO020101.dAt"}, // the first spelling stays
+        {"b", "A", "a", "B", "c", "C", "a"},
+        {"", "", "x", ""},                                   // empty lines are entries too
+        {"lo_1.dat", "lo[1.dat", "LO_1.DAT", "lo^1.dat"},    // '_' and '[' sort between the cases
+        {"\xC9t\xE9.dat", "\xE9t\xE9.dat", "\xC9T\xC9.DAT"}, // bytes above 127 keep their case
+        {"lo02 101.dat", "lo02101.dat", "lo02\t101.dat", "LO02 101.DAT"},
+        {"z", "y", "x", "w", "v", "u", "Z", "Y"},
+    };
+    for (const std::vector<std::string> &entries : cases)
+        EXPECT_EQ(sortedUniqueNoCase(entries), insertOneByOne(entries)) << ::testing::PrintToString(entries);
+    EXPECT_EQ(sortedUniqueNoCase({"lo020101.dat", "LO020101.DAT", "Lo020001.dat", "lo01FF00.dat"}),
+              (std::vector<std::string>{"lo01FF00.dat", "Lo020001.dat", "lo020101.dat"}));
+
+    // Many entries with many equals: every case spelling of short names, in a scrambled order.
+    std::vector<std::string> many;
+    unsigned state = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        state = state * 1103515245u + 12345u;
+        std::string name = "lo0";
+        for (int k = 0; k < 3; ++k)
+            name +=
+                static_cast<char>(((state >> (8 + 3 * k)) & 1 ? 'A' : 'a') + ((state >> (16 + 2 * k)) & 3));
+        many.push_back(name);
+    }
+    EXPECT_EQ(sortedUniqueNoCase(many), insertOneByOne(many));
 }
 
 }  // namespace

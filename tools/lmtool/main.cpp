@@ -200,11 +200,18 @@ int cmdResave(Args &args)
 int cmdInfo(Args &args)
 {
     const auto pos = args.positionals(1);
-    const Result<Bytes> bytes = readWholeFile(pos[0]);
-    if (!bytes)
-        throw std::runtime_error(bytes.error().message());
+    // The size and the stored count come from the file itself (the loaded set's count is the one
+    // that follows from the size); only the header is read for them, however large the file.
+    Result<InputFile> file = InputFile::open(pos[0]);
+    if (!file)
+        throw std::runtime_error(file.error().message());
+    std::uint8_t start[22] = {};
+    const Result<std::size_t> headBytes = file->read(start, sizeof start);
+    if (!headBytes)
+        throw std::runtime_error(headBytes.error().message());
     const std::uint16_t storedCount =
-        bytes->size() >= 22 ? static_cast<std::uint16_t>((*bytes)[20] | ((*bytes)[21] << 8)) : 0;
+        *headBytes == sizeof start ? static_cast<std::uint16_t>(start[20] | (start[21] << 8)) : 0;
+    const std::uint64_t fileSize = file->size();
     const LoadedLandmarks loaded = readLandmarks(pos[0]);
     const lmT &set = loaded.set;
 
@@ -227,7 +234,7 @@ int cmdInfo(Args &args)
     std::string mark(set.header.begin() + 26, set.header.begin() + 42);
 
     std::cout << "file: " << pos[0] << '\n'
-              << "size: " << bytes->size() << '\n'
+              << "size: " << fileSize << '\n'
               << "head: " << head << '\n'
               << "stored count: " << storedCount << '\n'
               << "recsize: " << set.recsize() << '\n'
