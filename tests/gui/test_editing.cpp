@@ -226,6 +226,7 @@ void EditingTest::typedTextIsStoredBeforeSaveCloseAndLoad()
     else
         button("loadpic")->click();
     QCOMPARE(prompter.messages(), QStringList());
+    QVERIFY(fs::exists(target));
     const lmRec saved = savedFile(target).set.recs.at(2);
     if (box == "lndmrkname")
         QCOMPARE(QString::fromStdString(saved.nameText()), typed);
@@ -352,6 +353,7 @@ void EditingTest::commentChangeIsAnUnsavedChange()
     prompter.queueSaveChoice(Prompter::SaveChoice::Save);
     prompter.queueFile(QString::fromStdString(target.string()));
     QVERIFY(windows.form->close());
+    QVERIFY(fs::exists(target));
     QCOMPARE(savedFile(target).comment, std::string("new comment"));
     QVERIFY(!state().modified);
 
