@@ -191,8 +191,8 @@ EditOutcome chgLMelev(EditorState &state, std::string_view text)
         return out;
     const TypedElevation elevation = parseElev(text);
     if (elevation.kind != TypedElevation::Kind::Number) {
-        out.message = std::string(elevation.kind == TypedElevation::Kind::OutOfRange ? kElevationOutOfRangeText
-                                                                                      : kNotANumberText);
+        out.message = std::string(
+            elevation.kind == TypedElevation::Kind::OutOfRange ? kElevationOutOfRangeText : kNotANumberText);
         if (const lmRec *rec = recordAt(state, state.editRec))
             out.LMElevText = realToText(rec->elev, 10, 0);
         return out;

@@ -150,8 +150,8 @@ private:
     QWidget *about_ = nullptr;
 
     // Controls, by their names in the window definition.
-    Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10,
-        *Label11, *Label12, *lolat;
+    Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,
+        *Label12, *lolat;
     QScrollArea *ScrollBox1;
     MapImageWidget *Image1;
     QPushButton *loadpic, *edLM, *remLM, *addLM, *undoLM, *savelms, *showloview, *Lkey, *tweak, *mktgtlist,

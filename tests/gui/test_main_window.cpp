@@ -748,7 +748,8 @@ void MainWindowTest::labelsShowTheirWholeCaption()
     for (QWidget *window : windowsWithLabels)
         for (QLabel *label : window->findChildren<QLabel *>())
             if (label->objectName() != "xyview") // sized by its read-out, checked with the LO view
-                QVERIFY2(showsWholeCaption(label), qPrintable(window->objectName() + "." + label->objectName()));
+                QVERIFY2(showsWholeCaption(label),
+                         qPrintable(window->objectName() + "." + label->objectName()));
     QCOMPARE(find<QLabel>("lolat")->pos(), lolatAt + QPoint(0, 40));
     form.resize(956, 760);
     QCOMPARE(find<QLabel>("lolat")->pos(), lolatAt);
