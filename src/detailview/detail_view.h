@@ -5,7 +5,8 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
+#include "platform/label.h"
+
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -58,7 +59,7 @@ private:
     QRect detailSrcRect_;
 
     // Controls, by their names in the window definition.
-    QLabel *Label1, *Label2, *xylabel, *imgwh, *bmpwh;
+    Label *Label1, *Label2, *xylabel, *imgwh, *bmpwh;
     QSlider *src, *zinoutbar;
     QPushButton *redrawit;
     QScrollArea *ScrollBox1 = nullptr;

@@ -131,8 +131,9 @@ EditOutcome chgrota(EditorState &state, std::string_view entryText)
     return out;
 }
 
-std::optional<long double> parseElev(std::string_view text)
+TypedElevation parseElev(std::string_view text)
 {
+    using Kind = TypedElevation::Kind;
     std::size_t i = 0;
     const auto isDigit = [&](std::size_t at) {
         return at < text.size() && text[at] >= '0' && text[at] <= '9';
@@ -151,18 +152,18 @@ std::optional<long double> parseElev(std::string_view text)
             ++digits;
     }
     if (digits == 0)
-        return std::nullopt;
+        return {};
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-'))
             ++i;
         if (!isDigit(i))
-            return std::nullopt;
+            return {};
         while (isDigit(i))
             ++i;
     }
     if (i != text.size())
-        return std::nullopt;
+        return {};
 
     // The text is now known to be a plain decimal number; from_chars reads it without regard
     // to the locale (it takes no "+", so the sign is read here).
@@ -172,13 +173,15 @@ std::optional<long double> parseElev(std::string_view text)
         ++from;
     long double value = 0;
     const std::from_chars_result read = std::from_chars(text.data() + from, text.data() + text.size(), value);
+    if (read.ec == std::errc::result_out_of_range)
+        return {Kind::OutOfRange, 0};
     if (read.ec != std::errc() || read.ptr != text.data() + text.size())
-        return std::nullopt;
+        return {};
     if (negative)
         value = -value;
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        return std::nullopt;
-    return value;
+        return {Kind::OutOfRange, 0};
+    return {Kind::Number, value};
 }
 
 EditOutcome chgLMelev(EditorState &state, std::string_view text)
@@ -186,14 +189,15 @@ EditOutcome chgLMelev(EditorState &state, std::string_view text)
     EditOutcome out;
     if (!state.editMode)
         return out;
-    const std::optional<long double> elevation = parseElev(text);
-    if (!elevation) {
-        out.message = std::string(kNotANumberText);
+    const TypedElevation elevation = parseElev(text);
+    if (elevation.kind != TypedElevation::Kind::Number) {
+        out.message = std::string(
+            elevation.kind == TypedElevation::Kind::OutOfRange ? kElevationOutOfRangeText : kNotANumberText);
         if (const lmRec *rec = recordAt(state, state.editRec))
             out.LMElevText = realToText(rec->elev, 10, 0);
         return out;
     }
-    changeRecord(state, state.editRec, [&](lmRec &r) { r.elev = static_cast<float>(*elevation); });
+    changeRecord(state, state.editRec, [&](lmRec &r) { r.elev = static_cast<float>(elevation.value); });
     return out;
 }
 

@@ -20,6 +20,7 @@ namespace vandor {
 inline constexpr std::string_view kEditLandmarkCaption = "Edit Landmark";
 inline constexpr std::string_view kCommitChangesCaption = "Commit changes";
 inline constexpr std::string_view kNotANumberText = "Not a number, try again...";
+inline constexpr std::string_view kElevationOutOfRangeText = "Elevation out of range, try again...";
 
 // "Edit Landmark" / "Commit changes" (edLM). Entering: backs up the 63 bytes of record selLM,
 // editRec := selLM. Leaving: the navigation list is rebuilt (refillLMList), editRec := 0. The
@@ -55,13 +56,23 @@ EditOutcome chgrota(EditorState &state, std::string_view entryText);
 // The elevation typed into LMElev: blanks at the start are skipped; then an optional sign,
 // digits with an optional "." and fraction digits (at least one digit in all), an optional
 // exponent (E or e, optional sign, digits). The point is "." whatever the locale. The whole
-// text must be consumed: empty text, blanks at the end and any other character fail. A value
-// too large for the record's single-precision field (it would become infinite) fails as well.
-std::optional<long double> parseElev(std::string_view text);
+// text must be consumed: empty text, blanks at the end and any other character fail.
+struct TypedElevation {
+    enum class Kind {
+        Number,     // `value` holds it
+        NotANumber, // the text is not a number as above
+        OutOfRange, // a number, but too large for the record's single-precision field (it would
+                    // become infinite), or beyond what an extended real can hold at all
+    };
+    Kind kind = Kind::NotANumber;
+    long double value = 0;
+};
+TypedElevation parseElev(std::string_view text);
 
 // Leaving LMElev: in edit mode, elev of record editRec := parseElev(text) narrowed to a single.
-// Text that is not a number shows "Not a number, try again..." and leaves the elevation as it
-// was; LMElevText then holds the old value as the details display shows it.
+// Text that is not a number shows "Not a number, try again...", a number out of range "Elevation
+// out of range, try again..."; either leaves the elevation as it was, and LMElevText then holds
+// the old value as the details display shows it.
 EditOutcome chgLMelev(EditorState &state, std::string_view text);
 
 // Leaving lndmrkname: name of record editRec := the Windows-1252 bytes of the typed text (at

@@ -145,6 +145,7 @@ void Tloview::buildControls()
 
     xyview = placeLabel(this, "xyview", 168, 552, "xyinf");
     xyview->setWordWrap(true);
+    xyview->setAutoSize(false); // the pointer read-out sizes it
 }
 
 void Tloview::updateLoScale(int mapIndex)
@@ -214,7 +215,6 @@ void Tloview::viewlo()
             if (lines.isEmpty())
                 lolist->setEditText(QString());
             Label1->setText(QStringLiteral("%1 %2").arg(loimg->width()).arg(loimg->height()));
-            Label1->adjustSize();
             break;
         }
         }

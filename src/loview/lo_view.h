@@ -6,10 +6,10 @@
 #include <QWidget>
 
 #include "objects/lo_file.h"
+#include "platform/label.h"
 
 class QAction;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -93,7 +93,7 @@ private:
     int loScaleY_ = 0;
 
     // Controls, by their names in the window definition.
-    QLabel *Label1, *Label2, *Label3, *xyview;
+    Label *Label1, *Label2, *Label3, *xyview;
     QComboBox *lolist;
     QScrollArea *loscroll;
     MapImageWidget *loimg;

@@ -28,6 +28,7 @@
 #include "platform/controls.h"
 #include "platform/map_image_widget.h"
 #include "platform/prompter.h"
+#include "platform/typed_text.h"
 #include "platform/updown.h"
 
 namespace vandor {
@@ -68,7 +69,12 @@ TForm1::TForm1(std::filesystem::path programFolder, Prompter &prompter, QWidget 
     connectHandlers();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The boxes lose the focus while they are destroyed: nothing typed is taken then.
+    for (TypedText *typed : typedTexts_)
+        typed->stop();
+}
 
 void TForm1::connectHandlers()
 {
@@ -94,7 +100,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == LMtemplate && event->type() == QEvent::FocusIn)
         filltemplate();
-    editingEvent(watched, event);
     if (selectionEvent(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
@@ -180,6 +185,7 @@ void TForm1::fillLotypeList()
 
 void TForm1::getapic()
 {
+    takeTypedText();
     const int chosen = comboItemIndex(mapchoice);
     if (!isMapIndex(chosen)) {
         prompter_.message(QStringLiteral("Choose one of the maps lndmrks0 ... lndmrks4 from the list."));
@@ -320,6 +326,7 @@ void TForm1::saveAsClick()
 
 void TForm1::savelndmrks()
 {
+    takeTypedText();
     FileDialogRequest request;
     request.title = QStringLiteral("Save to a Lndmrks#.dat / mlf file");
     request.filter = QStringLiteral(
@@ -372,6 +379,7 @@ void TForm1::mlfORmbfChange()
 
 void TForm1::savetextClick()
 {
+    takeTypedText();
     const std::string point = toCp1252(QLocale().decimalPoint()).value_or(".");
     const std::vector<std::string> lines = textReport(state_.lmSet, all_data->isChecked(), point);
     FileDialogRequest request;
@@ -385,6 +393,7 @@ void TForm1::savetextClick()
 
 void TForm1::mktgtlistClick()
 {
+    takeTypedText();
     const int index = comboItemIndex(LMtemplate);
     const std::string entry =
         index < 0 ? std::string() : toCp1252(LMtemplate->itemText(index)).value_or(std::string());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -16,10 +17,10 @@
 #include "mainwindow/landmark_symbols.h"
 #include "mainwindow/map_drawing.h"
 #include "mainwindow/map_pictures.h"
+#include "platform/label.h" // the read-outs write their captions through Label::setText
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -34,6 +35,7 @@ class MapImageWidget;
 class ProblemsWindow;
 class Prompter;
 class Tloview;
+class TypedText;
 class UpDown;
 
 // The main window: the map view, the navigation list, the details and editing panel and the
@@ -155,7 +157,9 @@ private:
     void connectZoomHandlers();
     bool selectionEvent(QObject *watched, QEvent *event);
     void connectEditingHandlers();
-    void editingEvent(QObject *watched, QEvent *event);
+    // What the user typed into a field of the editing panel and has not left yet is taken as
+    // leaving the box would take it; a save, a load and a close run this first.
+    void takeTypedText();
     void apply(const EditOutcome &outcome);
     void setViewSize(int width, int height);
     void paint(const QImage *clean, int k);
@@ -174,8 +178,8 @@ private:
     std::vector<lmRec> checkedRecords_; // the records as the validator last saw them
 
     // Controls, by their names in the window definition.
-    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10,
-        *Label11, *Label12, *lolat;
+    Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,
+        *Label12, *lolat;
     QScrollArea *ScrollBox1;
     MapImageWidget *Image1;
     QPushButton *loadpic, *edLM, *remLM, *addLM, *undoLM, *savelms, *showloview, *Lkey, *tweak, *mktgtlist,
@@ -190,6 +194,7 @@ private:
 
     static constexpr int kTypedNameLength = 39; // what lndmrkname takes from the keyboard
     ClickPosition lastClick_;                   // the previous map click, 0 / 0 at start
+    std::vector<TypedText *> typedTexts_;       // the editing panel's boxes, owned by them
     bool forwardingListKey_ = false;
 };
 

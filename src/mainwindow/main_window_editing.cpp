@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/controls.h"
 #include "platform/prompter.h"
+#include "platform/typed_text.h"
 
 namespace vandor {
 
@@ -57,36 +57,30 @@ void TForm1::connectEditingHandlers()
     connect(Lkey, &QPushButton::clicked, this, &TForm1::LkeyClick);
     connect(updown, &QCheckBox::clicked, this, &TForm1::updownClick);
     connect(tweak, &QPushButton::clicked, this, &TForm1::tweakClick);
-    // The combo boxes change on a choice from the list and on typing alike.
+    // A choice from a combo box's list changes the record at once; what the user types into it
+    // is taken once, whole, on Enter or on leaving the box, never keystroke by keystroke (a
+    // rotation typed as 400 would otherwise be stored as 4 and 40 on the way). The elevation and
+    // the name are taken when the user leaves their box, and only when the user changed them.
     const std::pair<QComboBox *, void (TForm1::*)()> combos[] = {{side, &TForm1::chgSide},
                                                                  {Lotype, &TForm1::chgLotype},
                                                                  {Lofile, &TForm1::chgLofile},
                                                                  {LMrotation, &TForm1::chgrota}};
-    for (const auto &[box, handler] : combos) {
-        connect(box, &QComboBox::activated, this, handler);
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, handler);
-    }
-    // The elevation and the name are taken when the user leaves their box.
-    LMElev->installEventFilter(this);
-    lndmrkname->installEventFilter(this);
+    for (const auto &[box, handler] : combos)
+        typedTexts_.push_back(new TypedText(box, [this, handler = handler] { (this->*handler)(); }));
+    typedTexts_.push_back(new TypedText(lndmrkname, [this] { chgLndmrkName(); }));
+    typedTexts_.push_back(new TypedText(LMElev, [this] { chgLMelev(); }));
+    // The comment is saved with the set: the user's change of it is a change to save.
+    connect(comment, &QLineEdit::textEdited, this, [this] { state_.modified = true; });
     if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("CopyObject1")))
         connect(item, &QAction::triggered, this, &TForm1::cpObj);
     if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("PasteObject1")))
         connect(item, &QAction::triggered, this, &TForm1::pstObj);
 }
 
-void TForm1::editingEvent(QObject *watched, QEvent *event)
+void TForm1::takeTypedText()
 {
-    if (event->type() != QEvent::FocusOut || (watched != LMElev && watched != lndmrkname))
-        return;
-    // Switching to another window or opening a menu does not leave the box.
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return;
-    if (watched == LMElev)
-        chgLMelev();
-    else
-        chgLndmrkName();
+    for (TypedText *typed : typedTexts_)
+        typed->takePending();
 }
 
 void TForm1::apply(const EditOutcome &outcome)
@@ -235,6 +229,7 @@ bool TForm1::offerToSaveChanges()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    takeTypedText();
     if (!offerToSaveChanges()) {
         event->ignore();
         return;

@@ -18,6 +18,7 @@
 #include "mainwindow/main_window.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/label.h"
 #include "platform/map_image_widget.h"
 #include "platform/updown.h"
 
@@ -47,11 +48,14 @@ template <class W> W *place(W *widget, const char *name, int x, int y, int w, in
     return widget;
 }
 
-QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h, const char *caption,
-              bool visible = true)
+// The window definition gives every label a size, but its labels size themselves to their
+// caption from the stated top-left corner: a read-out longer than the stated size shows whole.
+Label *label(QWidget *parent, const char *name, int x, int y, int w, int h, const char *caption,
+             bool visible = true)
 {
-    auto *l = place(new QLabel(QString::fromLatin1(caption), parent), name, x, y, w, h);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *l = new Label(QString::fromLatin1(caption), parent);
+    place(l, name, x, y, w, h);
+    l->resize(l->sizeHint());
     l->setVisible(visible);
     return l;
 }
@@ -256,6 +260,8 @@ void TForm1::resizeEvent(QResizeEvent *event)
         if (!v.isValid())
             continue;
         QRect r = v.toRect();
+        if (qobject_cast<QLabel *>(w))
+            r.setSize(w->size()); // a label keeps the size of its caption
         if (w == ScrollBox1)
             r.setSize(r.size() + QSize(dw, dh));
         else if (r.left() >= 545)

@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
-#include <QLabel>
 #include <QString>
 #include <QStringList>
+
+#include "platform/label.h"
 
 class QComboBox;
 class QWidget;
@@ -49,10 +50,10 @@ template <class W> W *placeControl(W *widget, const char *name, int x, int y, in
     return widget;
 }
 
-// A label with its caption at its natural size.
-inline QLabel *placeLabel(QWidget *parent, const char *name, int x, int y, const char *caption)
+// A label at (x, y) that sizes itself to its caption.
+inline Label *placeLabel(QWidget *parent, const char *name, int x, int y, const char *caption)
 {
-    return placeControl(new QLabel(QString::fromLatin1(caption), parent), name, x, y);
+    return placeControl(new Label(QString::fromLatin1(caption), parent), name, x, y);
 }
 
 } // namespace vandor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -32,7 +33,11 @@ void UpDown::setRange(int minimum, int maximum)
 
 void UpDown::setAssociate(QLineEdit *edit)
 {
+    if (associate_)
+        associate_->removeEventFilter(this);
     associate_ = edit;
+    if (associate_)
+        associate_->installEventFilter(this);
     showPosition();
 }
 
@@ -62,6 +67,20 @@ void UpDown::step(int direction)
     position_ = next;
     showPosition();
     emit changed(position_);
+}
+
+bool UpDown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == associate_ && event->type() == QEvent::KeyPress) {
+        // Up steps as the up (or right) arrow does, Down as the down (or left) arrow, whatever
+        // the orientation; a held key repeats like a held button.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            step(key == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UpDown::resizeEvent(QResizeEvent *)

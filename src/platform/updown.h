@@ -11,7 +11,8 @@ namespace vandor {
 // an edit box that shows the position. Unlike QSpinBox it tells its owner that a step is about to
 // happen before the position moves (changing), with the position still the old one; handlers
 // that copy the position therefore see the value before the click, as users of these windows
-// expect. Setting the position from code emits nothing.
+// expect. The Up and Down arrow keys in the tied edit box step it as a click on the up/right and
+// the down/left arrow does. Setting the position from code emits nothing.
 class UpDown : public QWidget {
     Q_OBJECT
 public:
@@ -20,7 +21,8 @@ public:
     void setRange(int minimum, int maximum);
     void setIncrement(int increment) { increment_ = increment; }
     void setWrap(bool wrap) { wrap_ = wrap; }
-    // Ties an edit box that shows the position (as plain decimal text).
+    // Ties an edit box that shows the position (as plain decimal text) and whose Up and Down keys
+    // step the control.
     void setAssociate(QLineEdit *edit);
     void setPosition(int position);
 
@@ -44,6 +46,7 @@ signals:
     void changed(int position);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -266,6 +266,13 @@ TEST(FieldChanges, ElevationAcceptedAndRefused)
     EXPECT_EQ(rec(state, 2).elev, 250.0f);
     EXPECT_EQ(refused.LMElevText, "       250");
     EXPECT_EQ(chgLMelev(state, "250 ").message, "Not a number, try again...");
+    // A number the record cannot hold is said to be out of range, not to be no number.
+    for (const char *huge : {"1e39", "-1e39", "1e5000"}) {
+        const EditOutcome tooLarge = chgLMelev(state, huge);
+        EXPECT_EQ(tooLarge.message, "Elevation out of range, try again...") << huge;
+        EXPECT_EQ(tooLarge.LMElevText, "       250") << huge;
+        EXPECT_EQ(rec(state, 2).elev, 250.0f) << huge;
+    }
 
     // Leaving the box without typing stores the shown text: whole feet.
     state.editRec = 2;

@@ -56,18 +56,23 @@ TEST(IntegerConversion, ErrorNamesTheText)
 
 struct ElevCase {
     const char *text;
-    std::optional<long double> value;
+    std::optional<long double> value; // none: refused
+    TypedElevation::Kind refusal = TypedElevation::Kind::NotANumber;
 };
+
+constexpr auto kOutOfRange = TypedElevation::Kind::OutOfRange;
 
 class ElevationParser : public ::testing::TestWithParam<ElevCase> {};
 
 TEST_P(ElevationParser, AcceptedAndRefusedTexts)
 {
     const ElevCase &c = GetParam();
-    const std::optional<long double> got = parseElev(c.text);
-    ASSERT_EQ(got.has_value(), c.value.has_value()) << "'" << c.text << "'";
-    if (got) {
-        EXPECT_EQ(*got, *c.value) << "'" << c.text << "'";
+    const TypedElevation got = parseElev(c.text);
+    if (c.value) {
+        ASSERT_EQ(got.kind, TypedElevation::Kind::Number) << "'" << c.text << "'";
+        EXPECT_EQ(got.value, *c.value) << "'" << c.text << "'";
+    } else {
+        EXPECT_EQ(got.kind, c.refusal) << "'" << c.text << "'";
     }
 }
 
@@ -77,14 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         ElevCase{"250", 250.0L}, ElevCase{" 250", 250.0L}, ElevCase{"      124", 124.0L},
         ElevCase{"-12.5", -12.5L}, ElevCase{"+3", 3.0L}, ElevCase{"1e3", 1000.0L}, ElevCase{"2.5E-1", 0.25L},
         ElevCase{"5.", 5.0L}, ElevCase{".5", 0.5L}, ElevCase{"-0", -0.0L}, ElevCase{"1E+2", 100.0L},
-        // refused
+        ElevCase{"3.4e38", 3.4e38L}, ElevCase{"1e-50", 1e-50L},
+        // not a number
         ElevCase{"abc", std::nullopt}, ElevCase{"", std::nullopt}, ElevCase{"   ", std::nullopt},
         ElevCase{"250 ", std::nullopt}, ElevCase{"1,5", std::nullopt}, ElevCase{".", std::nullopt},
         ElevCase{"-", std::nullopt}, ElevCase{"1e", std::nullopt}, ElevCase{"e5", std::nullopt},
         ElevCase{"1e+", std::nullopt}, ElevCase{"--1", std::nullopt}, ElevCase{"0x10", std::nullopt},
         ElevCase{"inf", std::nullopt}, ElevCase{"nan", std::nullopt}, ElevCase{"12ft", std::nullopt},
-        // would not fit the record's single-precision field
-        ElevCase{"1e39", std::nullopt}, ElevCase{"-4e38", std::nullopt}));
+        ElevCase{"1e39x", std::nullopt},
+        // numbers that the record's single-precision field cannot hold, or no real at all
+        ElevCase{"1e39", std::nullopt, kOutOfRange}, ElevCase{"-4e38", std::nullopt, kOutOfRange},
+        ElevCase{"1e5000", std::nullopt, kOutOfRange}, ElevCase{"-1e99999", std::nullopt, kOutOfRange}));
 
 TEST(ElevationParser, PointDoesNotFollowTheLocale)
 {
@@ -93,11 +101,12 @@ TEST(ElevationParser, PointDoesNotFollowTheLocale)
     const std::string saved = old ? old : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
         GTEST_SKIP() << "no locale with a decimal comma installed";
-    const std::optional<long double> point = parseElev("12.5");
-    const std::optional<long double> comma = parseElev("12,5");
+    const TypedElevation point = parseElev("12.5");
+    const TypedElevation comma = parseElev("12,5");
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(point, 12.5L);
-    EXPECT_FALSE(comma);
+    EXPECT_EQ(point.kind, TypedElevation::Kind::Number);
+    EXPECT_EQ(point.value, 12.5L);
+    EXPECT_EQ(comma.kind, TypedElevation::Kind::NotANumber);
 }
 
 // ---------------------------------------------------------------------------------------------

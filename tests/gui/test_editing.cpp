@@ -3,6 +3,7 @@
 // paste with its question, and the prompt for unsaved changes when the window closes or a map
 // load would replace them.
 
+#include <QApplication>
 #include <QCheckBox>
 
 #include "landmarks/landmark_file.h"
@@ -35,9 +36,41 @@ private slots:
     void closePromptOnlyAfterChanges();
     void closePromptSaveOrCancel();
     void loadPromptAfterChanges();
+    void typedTextIsStoredBeforeSaveCloseAndLoad_data();
+    void typedTextIsStoredBeforeSaveCloseAndLoad();
+    void leavingAnUntouchedBoxStoresNothing();
+    void typedComboTextIsTakenOnceWhole();
+    void commentChangeIsAnUnsavedChange();
 
 private:
     void active() { QVERIFY(QTest::qWaitForWindowActive(windows.form.get(), kWindowWaitMs)); }
+    // Enters edit mode on list entry `row` and puts the focus into `box`.
+    void editRecord(int row, QWidget *box)
+    {
+        clickList(row);
+        QTest::mouseClick(button("edLM"), Qt::LeftButton);
+        box->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
+    // Types `text` over the whole contents of an edit box, as the user does with the box focused.
+    static void typeOver(QLineEdit *box, const char *text)
+    {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    static void typeOver(QComboBox *box, const char *text)
+    {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    // The landmark file written at `path`: the record fields and the comment.
+    static vandor::LoadedLandmarks savedFile(const fs::path &path)
+    {
+        vandor::Result<vandor::LoadedLandmarks> saved = vandor::loadLandmarkFile(path);
+        if (!saved.ok())
+            qFatal("no landmark file at %s", path.string().c_str());
+        return std::move(*saved);
+    }
     QPushButton *button(const char *name) { return find<QPushButton>(name); }
     // Leaves a box the way the user does: the focus moves on to another control.
     void leave(QWidget *box, QWidget *next)
@@ -126,13 +159,210 @@ void EditingTest::refusedElevationKeepsTheRecord()
     QCOMPARE(prompter.messages(), QStringList{"Not a number, try again..."});
     QCOMPARE(state().lmSet.recs[2].elev, 123.7f);
     QCOMPARE(elev->text(), QString("       124"));
-    // Typed text in the rotation box is refused by the integer conversion.
+    // A number the record cannot hold is out of range, not "not a number".
+    prompter.clear();
+    elev->setFocus();
+    elev->selectAll();
+    QTest::keyClicks(elev, "1e39");
+    find<QLineEdit>("lndmrkname")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(prompter.messages(), QStringList{"Elevation out of range, try again..."});
+    QCOMPARE(state().lmSet.recs[2].elev, 123.7f);
+    QCOMPARE(elev->text(), QString("       124"));
+    // Typed text in the rotation box is refused by the integer conversion, once, on Enter.
     prompter.clear();
     auto *rotation = find<QComboBox>("LMrotation");
-    rotation->lineEdit()->selectAll();
-    QTest::keyClicks(rotation->lineEdit(), "x");
+    rotation->setFocus();
+    typeOver(rotation, "x");
+    QCOMPARE(prompter.messages(), QStringList());
+    QTest::keyClick(rotation, Qt::Key_Return);
     QCOMPARE(prompter.messages(), QStringList{"'' is not a valid integer value"});
     QCOMPARE(state().lmSet.recs[2].rota, 45.5f);
+}
+
+// A name or an elevation typed and not yet left reaches the record before the set is saved, the
+// window closed or another map loaded, exactly as leaving the box would store it: the question
+// about unsaved changes sees it, and the save writes it. The buttons are pressed without moving
+// the focus (as a keyboard shortcut does), so the box is never left.
+void EditingTest::typedTextIsStoredBeforeSaveCloseAndLoad_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("name, save") << "lndmrkname"
+                                << "Ham"
+                                << "save";
+    QTest::newRow("name, close") << "lndmrkname"
+                                 << "Ham"
+                                 << "close";
+    QTest::newRow("elevation, close") << "LMElev"
+                                      << "777"
+                                      << "close";
+    QTest::newRow("elevation, load") << "LMElev"
+                                     << "777"
+                                     << "load";
+}
+
+void EditingTest::typedTextIsStoredBeforeSaveCloseAndLoad()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, action);
+    QVERIFY(showAndLoad());
+    active();
+    auto *edit = find<QLineEdit>(box.toLatin1().constData());
+    editRecord(1, edit);
+    typeOver(edit, typed.toLatin1().constData());
+    QVERIFY(!state().modified);
+
+    const fs::path target = folder / "typed.mlf";
+    fs::remove(target);
+    if (action != "save")
+        prompter.queueSaveChoice(Prompter::SaveChoice::Save); // the question comes: a change to save
+    prompter.queueFile(QString::fromStdString(target.string()));
+    if (action == "save")
+        button("savelms")->click();
+    else if (action == "close")
+        QVERIFY(windows.form->close());
+    else
+        button("loadpic")->click();
+    QCOMPARE(prompter.messages(), QStringList());
+    QVERIFY(fs::exists(target));
+    const lmRec saved = savedFile(target).set.recs.at(2);
+    if (box == "lndmrkname")
+        QCOMPARE(QString::fromStdString(saved.nameText()), typed);
+    else
+        QCOMPARE(saved.elev, typed.toFloat());
+    QVERIFY(!state().modified);
+}
+
+// Leaving a box stores its text only when the user changed it: clicking into the elevation box of
+// a 123.7 ft record and out again keeps 123.7 (the box shows 124), and a details panel that still
+// shows another record writes nothing into the record under edit.
+void EditingTest::leavingAnUntouchedBoxStoresNothing()
+{
+    QVERIFY(showAndLoad());
+    active();
+    auto *elev = find<QLineEdit>("LMElev");
+    auto *name = find<QLineEdit>("lndmrkname");
+    editRecord(1, elev);
+    QCOMPARE(elev->text(), QString("       124"));
+    name->setFocus(Qt::MouseFocusReason);
+    elev->setFocus(Qt::MouseFocusReason);
+    name->setFocus(Qt::TabFocusReason);
+    QCOMPARE(state().lmSet.recs[2].elev, 123.7f);
+    QVERIFY(!state().modified);
+    QTest::mouseClick(button("edLM"), Qt::LeftButton); // commit
+
+    // The panel shows record 3; a click on the map chooses record 6 without refreshing it.
+    clickList(2);
+    const auto before = recordBytes();
+    pressMap(viewPos(marneRecords()[5]));
+    QCOMPARE(state().selLM, 6);
+    QCOMPARE(name->text(), QString("Epernay gare"));
+    QTest::mouseClick(button("edLM"), Qt::LeftButton);
+    QCOMPARE(state().editRec, 6);
+    for (QLineEdit *box : {name, elev, name}) {
+        box->setFocus(Qt::MouseFocusReason);
+        find<QComboBox>("side")->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(recordBytes() == before);
+    QVERIFY(!state().modified);
+
+    // What the user does type is stored, into the record under edit.
+    name->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, " 2");
+    elev->setFocus(Qt::TabFocusReason);
+    QCOMPARE(state().lmSet.recs[6].nameText(), std::string("Epernay gare 2"));
+    QCOMPARE(state().lmSet.recs[3].nameText(), std::string("Epernay gare"));
+    QCOMPARE(prompter.messages(), QStringList());
+}
+
+// Typing into side, Lotype, Lofile and LMrotation changes nothing keystroke by keystroke: the
+// whole text is taken once, on Enter or on leaving the box; a choice from the list acts at once.
+void EditingTest::typedComboTextIsTakenOnceWhole()
+{
+    QVERIFY(showAndLoad());
+    active();
+    auto *rotation = find<QComboBox>("LMrotation");
+    editRecord(1, rotation);
+    QCOMPARE(state().lmSet.recs[2].rota, 45.5f);
+
+    // 4 and 40 are entries of the list: neither is stored on the way to 400, which is none.
+    typeOver(rotation, "400");
+    QCOMPARE(state().lmSet.recs[2].rota, 45.5f);
+    QCOMPARE(prompter.messages(), QStringList());
+    QTest::keyClick(rotation, Qt::Key_Return);
+    QTest::keyClick(rotation, Qt::Key_Return); // nothing new typed: nothing taken again
+    find<QComboBox>("side")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(prompter.messages(), QStringList{"'' is not a valid integer value"});
+    QCOMPARE(state().lmSet.recs[2].rota, 45.5f);
+
+    // An entry typed whole is taken on leaving the box.
+    prompter.clear();
+    rotation->setFocus(Qt::TabFocusReason);
+    typeOver(rotation, "270");
+    QCOMPARE(state().lmSet.recs[2].rota, 45.5f);
+    find<QComboBox>("side")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(state().lmSet.recs[2].rota, 270.0f);
+
+    // The LO file: "lo0203" on the way is no entry and stores nothing; Enter takes the whole name.
+    auto *lofile = find<QComboBox>("Lofile");
+    lofile->setFocus(Qt::TabFocusReason);
+    typeOver(lofile, "lo020301.dat");
+    QCOMPARE(state().lmSet.recs[2].lotype, 10);
+    QTest::keyClick(lofile, Qt::Key_Return);
+    QCOMPARE(state().lmSet.recs[2].lotype, 3);
+    QCOMPARE(state().lmSet.recs[2].lonum, 1);
+
+    // The type and the side: typed text is taken on leaving; a choice from the list at once.
+    auto *type = find<QComboBox>("Lotype");
+    type->setFocus(Qt::TabFocusReason);
+    typeOver(type, "Town");
+    QCOMPARE(state().lmSet.recs[2].lotype, 3);
+    find<QComboBox>("side")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(state().lmSet.recs[2].lotype, 7);
+    auto *sideBox = find<QComboBox>("side");
+    QTest::keyClick(sideBox, Qt::Key_Down); // a choice from the list: Allied
+    QCOMPARE(state().lmSet.recs[2].side, 1);
+    typeOver(sideBox, "German");
+    QCOMPARE(state().lmSet.recs[2].side, 1);
+    QTest::keyClick(sideBox, Qt::Key_Return);
+    QCOMPARE(state().lmSet.recs[2].side, 0);
+    QCOMPARE(prompter.messages(), QStringList());
+
+    // Leaving a combo box without typing takes nothing.
+    const auto before = recordBytes();
+    for (QComboBox *box : {rotation, lofile, type, sideBox}) {
+        box->setFocus(Qt::MouseFocusReason);
+        find<QLineEdit>("LMElev")->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(recordBytes() == before);
+}
+
+// The comment is saved with the set: changing only the comment is a change the close offers to
+// save.
+void EditingTest::commentChangeIsAnUnsavedChange()
+{
+    QVERIFY(showAndLoad());
+    auto *comment = find<QLineEdit>("comment");
+    comment->setFocus();
+    typeOver(comment, "new comment");
+    QVERIFY(state().modified);
+    const fs::path target = folder / "comment.mlf";
+    prompter.queueSaveChoice(Prompter::SaveChoice::Save);
+    prompter.queueFile(QString::fromStdString(target.string()));
+    QVERIFY(windows.form->close());
+    QVERIFY(fs::exists(target));
+    QCOMPARE(savedFile(target).comment, std::string("new comment"));
+    QVERIFY(!state().modified);
+
+    // Filling the box from a file is no change.
+    createWindows();
+    QVERIFY(showAndLoad());
+    QVERIFY(!state().modified);
+    QVERIFY(windows.form->close());
+    QCOMPARE(prompter.shown().size(), std::size_t(0));
 }
 
 void EditingTest::pasteAsksFirst()

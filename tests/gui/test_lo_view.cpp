@@ -426,9 +426,28 @@ void LoViewTest::upDownsMoveWithTheValueBeforeTheStep()
     QCOMPARE(obj.y, 900.0f);
     QCOMPARE(nscord->text(), QString("890"));
     QCOMPARE(obj.x, 40.0f);
+    QCOMPARE(ewcord->text(), QString("50"));
     // The moved object is redrawn where it now is: 900 ft to the right is 5 pixels.
     QCOMPARE(view().picture().pixel(133, 128), kRed);
     QVERIFY(showsSquareExcept(view().picture(), 72, 22, {{133, 128}, {138, 128}}));
+
+    // The Up and Down keys in the field step as the arrows do, the object taking the value before
+    // the step.
+    QTest::keyClick(nscord, Qt::Key_Up);
+    QCOMPARE(obj.y, 890.0f);
+    QCOMPARE(nscord->text(), QString("900"));
+    QTest::keyClick(ewcord, Qt::Key_Down); // the horizontal one: Down steps left
+    QCOMPARE(obj.x, 50.0f);
+    QCOMPARE(ewcord->text(), QString("40"));
+    QTest::keyClick(ewcord, Qt::Key_Up);
+    QCOMPARE(obj.x, 40.0f);
+    QCOMPARE(ewcord->text(), QString("50"));
+    QTest::mouseClick(mvLtRt->downButton(), Qt::LeftButton);
+    QCOMPARE(obj.x, 50.0f);
+    QCOMPARE(ewcord->text(), QString("40"));
+    QTest::mouseClick(mvUpDn->downButton(), Qt::LeftButton);
+    QCOMPARE(obj.y, 900.0f);
+    QCOMPARE(nscord->text(), QString("890"));
 
     // The ends wrap around.
     nscord->clear();
@@ -548,9 +567,13 @@ void LoViewTest::pointerReadout()
                                             " loimg      W/H:  512 loimgH:  512\r"
                                             " loimg bmap W/H:  256  256\r"
                                             " mag        X/Y: 180  180");
+    // The carriage returns separate lines the label shows as lines, and all five fit.
     auto *xyview = find<QLabel>("xyview");
-    QCOMPARE(xyview->text(), expected);
+    QCOMPARE(xyview->text(), QString(expected).replace('\r', '\n'));
+    QCOMPARE(xyview->text().split('\n').size(), 5);
     QCOMPARE(xyview->size(), QSize(180, 80));
+    QVERIFY(xyview->heightForWidth(180) >= 5 * QFontMetrics(xyview->font()).height());
+    QVERIFY(xyview->heightForWidth(180) <= 80);
     QCOMPARE(
         loPointerReadout(123456, -7, 45, 45, {0, 0}, {32, 32}),
         QStringLiteral(" X/Y :123456    -7\r mag        X/Y:   45    45\r loimg      W/H:    0 loimgH:    0\r"

@@ -35,6 +35,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A label shows its whole caption: every line fits its width, all lines fit its height.
+bool showsWholeCaption(const QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        if (metrics.horizontalAdvance(line) > label->width())
+            return false;
+    return label->height() >= static_cast<int>(lines.size()) * metrics.height();
+}
+
 struct Rec {
     float lat, lon, elev;
     std::uint8_t lotype, side;
@@ -126,6 +137,8 @@ private slots:
     void targetList();
     void gsChoiceShowsTheFactor();
     void templateScanOnEnteringTheBox();
+    void labelsShowTheirWholeCaption();
+    void arrowKeysStepTheSquareSize();
 
 private:
     template <class T> T *find(const char *name)
@@ -268,7 +281,14 @@ void MainWindowTest::startUpControls()
     QFETCH(bool, visible);
     QFETCH(bool, enabled);
     QWidget *w = find<QWidget>(name.toLatin1().constData());
-    QCOMPARE(w->geometry(), geometry);
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+        // A label is sized to its caption from its stated top-left corner.
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(showsWholeCaption(label));
+    } else {
+        QCOMPARE(w->geometry(), geometry);
+    }
     QCOMPARE(w->isVisibleTo(windows.form.get()), visible);
     QCOMPARE(w->isEnabled(), enabled);
     QCOMPARE(shownText(w), text);
@@ -701,6 +721,63 @@ void MainWindowTest::templateScanOnEnteringTheBox()
     QCOMPARE(box->count(), 3);
     QCOMPARE(box->currentIndex(), 0);
     fs::remove_all(folder / "Spring");
+}
+
+// Labels size themselves to their caption from their stated top-left corner, so the read-outs
+// and the captions longer than their stated size show whole ("Long / La", "Zoom", "Rotation (in
+// deg" were cut), in all windows, also after the main window is resized; no other control moves.
+void MainWindowTest::labelsShowTheirWholeCaption()
+{
+    TForm1 &form = *windows.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kWindowWaitMs));
+    load();
+    auto *image = find<MapImageWidget>("Image1");
+    QMouseEvent move(QEvent::MouseMove, QPoint(1200, 900), image->mapToGlobal(QPoint(1200, 900)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(image, &move);
+    QVERIFY(find<QLabel>("lolat")->text().startsWith(" Long / Latt : "));
+    QVERIFY(find<QLabel>("Label3")->text().startsWith("Zoom    :"));
+    const QPoint lolatAt = find<QLabel>("lolat")->pos();
+    QList<QRect> others;
+    for (QWidget *w : form.centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QLabel *>(w))
+            others << w->geometry();
+
+    form.resize(form.width() + 100, form.height() + 40); // the controls below the map move down
+    const QList<QWidget *> windowsWithLabels = {&form, windows.loview.get(), windows.loeditor.get()};
+    for (QWidget *window : windowsWithLabels)
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->objectName() != "xyview") // sized by its read-out, checked with the LO view
+                QVERIFY2(showsWholeCaption(label),
+                         qPrintable(window->objectName() + "." + label->objectName()));
+    QCOMPARE(find<QLabel>("lolat")->pos(), lolatAt + QPoint(0, 40));
+    form.resize(956, 760);
+    QCOMPARE(find<QLabel>("lolat")->pos(), lolatAt);
+    QList<QRect> after;
+    for (QWidget *w : form.centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QLabel *>(w))
+            after << w->geometry();
+    QCOMPARE(after, others);
+}
+
+// The Up and Down keys in the square size box step the up-down as a click on its right and left
+// arrows does: the handler sees the size before the step.
+void MainWindowTest::arrowKeysStepTheSquareSize()
+{
+    TForm1 &form = *windows.form;
+    auto *shown = find<QLineEdit>("recszdisp");
+    QCOMPARE(shown->text(), QString("256"));
+    QTest::keyClick(shown, Qt::Key_Up);
+    QCOMPARE(shown->text(), QString("288"));
+    QCOMPARE(form.state().recsz, 256);
+    QTest::keyClick(shown, Qt::Key_Up);
+    QCOMPARE(shown->text(), QString("320"));
+    QCOMPARE(form.state().recsz, 288);
+    QTest::keyClick(shown, Qt::Key_Down);
+    QCOMPARE(shown->text(), QString("288"));
+    QCOMPARE(form.state().recsz, 320);
+    QCOMPARE(find<UpDown>("recszupdn")->position(), 288);
 }
 
 QTEST_MAIN(MainWindowTest)

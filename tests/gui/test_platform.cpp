@@ -25,6 +25,8 @@ private slots:
     void upDownChangingSeesThePositionBeforeTheStep();
     void upDownLimitsAndWrap();
     void upDownFromCodeEmitsNothing();
+    void upDownArrowKeysNotifyAsTheArrowsDo_data();
+    void upDownArrowKeysNotifyAsTheArrowsDo();
     void codePageRoundTripAndRefusal();
     void viewPartSamplesNearestPixel();
     void viewPartOfAHugeViewCostsOnlyThePart();
@@ -139,6 +141,55 @@ void PlatformTest::upDownLimitsAndWrap()
     QObject::connect(&veto, &UpDown::changing, [](int, int, bool *allow) { *allow = false; });
     veto.step(+1);
     QCOMPARE(veto.position(), 0);
+}
+
+void PlatformTest::upDownArrowKeysNotifyAsTheArrowsDo_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("vertical, wrapping") << Qt::Vertical << true;
+    QTest::newRow("horizontal, stopping") << Qt::Horizontal << false;
+}
+
+// Up and Down in the tied edit box give the same notifications, in the same order, as clicks on
+// the up (right) and down (left) arrows, through the limits; other keys are the box's own.
+void PlatformTest::upDownArrowKeysNotifyAsTheArrowsDo()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(bool, wrap);
+    const int steps[] = {+1, +1, +1, -1, -1, -1, -1, -1, +1};
+    auto run = [&](bool keys) {
+        QLineEdit shown;
+        UpDown upDown(orientation);
+        upDown.setRange(-20, 20);
+        upDown.setIncrement(10);
+        upDown.setWrap(wrap);
+        upDown.setAssociate(&shown);
+        upDown.setPosition(0);
+        QStringList log;
+        QObject::connect(&upDown, &UpDown::changing, [&](int position, int direction, bool *) {
+            log << QString("changing %1 %2 shown %3").arg(position).arg(direction).arg(shown.text());
+        });
+        QObject::connect(&upDown, &UpDown::changed, [&](int position) {
+            log << QString("changed %1 shown %2").arg(position).arg(shown.text());
+        });
+        for (int step : steps) {
+            if (keys)
+                QTest::keyClick(&shown, step > 0 ? Qt::Key_Up : Qt::Key_Down);
+            else
+                QTest::mouseClick(step > 0 ? upDown.upButton() : upDown.downButton(), Qt::LeftButton);
+        }
+        QTest::keyClick(&shown, Qt::Key_Left);
+        QTest::keyClicks(&shown, "5");
+        log << shown.text();
+        return log;
+    };
+    const QStringList clicks = run(false);
+    QCOMPARE(run(true), clicks);
+    QCOMPARE(clicks.first(), QString("changing 0 1 shown 0"));
+    QCOMPARE(clicks.at(1), QString("changed 10 shown 10"));
+    QCOMPARE(clicks.at(clicks.size() - 2), QString("changed -10 shown -10"));
+    QCOMPARE(clicks.last(), QString("-150")); // Left and typing still edit the box
 }
 
 void PlatformTest::upDownFromCodeEmitsNothing()

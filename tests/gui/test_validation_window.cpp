@@ -104,7 +104,7 @@ void ValidationWindowTest::doubleClickSelectsThroughTheListPath()
     QVERIFY(showAndLoad());
     validate();
     auto *window = find<ProblemsWindow>("problems");
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kWindowWaitMs));
     QTreeWidgetItem *item = line(3, "rotation 400");
     QVERIFY(item);
     QTreeWidget *list = problemList();
