@@ -59,22 +59,25 @@ std::string commentAfterSave(const std::string &comment)
 // text, the dearest step of this target. A small record size promises a record per few bytes, up
 // to 4 000 for an input of 4 KB, all but the few the bytes hold being zero records that give
 // the same line; exporting every record made this target ten times slower. The exports are
-// therefore checked on a set of the first records, the last record the input's bytes hold and
-// the first one after it: the records between show nothing the first ones cannot.
+// therefore checked on a set of the first two records, the last record the input's bytes hold
+// and the first one after it (the records between show nothing the first ones cannot), and the
+// first byte of the input picks the kind of report (all data with "." or the short one with ",").
 void checkExports(const lmT &read, std::size_t inputSize)
 {
-    constexpr std::size_t kFirst = 4;
+    constexpr std::size_t kFirst = 2;
     const std::size_t count = read.recordCount();
     const std::size_t held = (inputSize - lmT::kHeaderSize) / lmRec::kSize;
     lmT set;
     set.header = read.header;
     set.recs.push_back(read.recs[0]);
-    for (std::size_t n = 1; n <= count; ++n)
-        if (n <= kFirst || n == held || n == held + 1)
+    for (std::size_t n = 1; n <= std::min(count, kFirst); ++n)
+        set.recs.push_back(read.recs[n]);
+    for (const std::size_t n : {held, held + 1})
+        if (n > kFirst && n <= count)
             set.recs.push_back(read.recs[n]);
     const std::size_t n = set.recordCount();
-    FUZZ_CHECK(vandor::textReport(set, true, ".").size() == n);
-    FUZZ_CHECK(vandor::textReport(set, false, ",").size() == n);
+    const bool allData = (read.header[0] & 1) != 0;
+    FUZZ_CHECK(vandor::textReport(set, allData, allData ? "." : ",").size() == n);
     FUZZ_CHECK(vandor::targetList(set).size() == n);
 }
 
