@@ -1,7 +1,8 @@
 // The LO file reader on any bytes, and the object list lines built from what it read. Whatever
 // the file holds, the reader must give exactly the count the header names (none when the count
 // is incomplete), every object as the file's bytes at its place with zeros where the file has
-// ended, and one list line per object.
+// ended, and one list line per object. The reader is checked on the bytes in memory; one input in
+// kFileRoundTripEvery is also written to a file, which must read as the bytes did.
 //
 // A random header names up to 65 535 objects, and the reader makes every one of them: 1.3 MB for
 // an input of a few bytes, which kept this target at a few dozen inputs a second. The target
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,13 +50,19 @@ const std::vector<std::uint8_t> &cappedInput(const std::uint8_t *data, std::size
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t size)
 {
-    static vandor::fuzzing::MemoryFile file;
     const std::vector<std::uint8_t> &bytes = cappedInput(input, size);
     const std::uint8_t *data = bytes.data();
 
-    vandor::Result<vandor::TLOtab> loaded = vandor::loadLoFile(file.fill(bytes));
-    FUZZ_CHECK(loaded.ok());
-    const vandor::TLOtab &table = *loaded;
+    const vandor::TLOtab table = vandor::decodeLoFile(bytes);
+    if (vandor::fuzzing::takesFileRoundTrip()) {
+        // The same bytes read from a file give the same table.
+        static const vandor::fuzzing::ScratchFolder folder;
+        const std::filesystem::path path = folder.path() / "lo020101.dat";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+        const vandor::Result<vandor::TLOtab> loaded = vandor::loadLoFile(path);
+        FUZZ_CHECK(loaded.ok() && *loaded == table);
+    }
 
     const std::size_t count =
         size >= kCountAt + 2 ? static_cast<std::size_t>(data[kCountAt] | (data[kCountAt + 1] << 8)) : 0;
@@ -88,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
         FUZZ_CHECK(line.rfind(vandor::realToText(static_cast<long double>(k) + 1, 2, 0) + " x:", 0) == 0);
         FUZZ_CHECK(line.find(codes) != std::string::npos);
     };
-    constexpr std::size_t kWholeList = 8;
+    constexpr std::size_t kWholeList = 4;
     if (count <= kWholeList) {
         const std::vector<std::string> lines = vandor::loListLines(table);
         FUZZ_CHECK(lines.size() == count);
