@@ -131,26 +131,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(startup.size() == lines.size() + 1 && std::equal(lines.begin(), lines.end(), startup.begin()));
     FUZZ_CHECK(startup.back() == "lo020101.dat");
 
-    // Map load: sorted and unique without regard to case, every line and LO file represented,
-    // each item spelt as a line or a lowered file name.
+    // Map load: sorted and unique without regard to case. Sorted the same way, the lines and
+    // the LO files fall into runs of texts equal without regard to case: one item a run, spelt
+    // as one of its texts.
     const std::vector<std::string> items = vandor::mapLoadLoFileItems(lines, kFolderFiles);
     for (std::size_t i = 1; i < items.size(); ++i)
         FUZZ_CHECK(vandor::lessNoCase(items[i - 1], items[i]));
-    auto listed = [&](std::string_view s) {
-        const auto at =
-            std::lower_bound(items.begin(), items.end(), s, [](const std::string &a, std::string_view b) {
-                return vandor::lessNoCase(a, b);
-            });
-        return at != items.end() && vandor::equalsNoCase(*at, s);
-    };
-    for (const std::string &line : lines)
-        FUZZ_CHECK(listed(line));
-    FUZZ_CHECK(listed("lo020101.dat") && listed("lo01abcd.dat"));
-    std::vector<std::string_view> spellings(lines.begin(), lines.end());
-    spellings.insert(spellings.end(), {"lo020101.dat", "lo01abcd.dat"});
-    std::sort(spellings.begin(), spellings.end());
-    for (const std::string &item : items)
-        FUZZ_CHECK(std::binary_search(spellings.begin(), spellings.end(), std::string_view(item)));
+    std::vector<std::string_view> wanted(lines.begin(), lines.end());
+    wanted.insert(wanted.end(), {"lo020101.dat", "lo01abcd.dat"});
+    std::sort(wanted.begin(), wanted.end(), vandor::lessNoCase);
+    std::size_t w = 0;
+    for (const std::string &item : items) {
+        bool spelt = false;
+        FUZZ_CHECK(w < wanted.size() && vandor::equalsNoCase(item, wanted[w]));
+        for (; w < wanted.size() && vandor::equalsNoCase(item, wanted[w]); ++w)
+            spelt = spelt || wanted[w] == item;
+        FUZZ_CHECK(spelt);
+    }
+    FUZZ_CHECK(w == wanted.size());
 
     if (vandor::fuzzing::takesFileRoundTrip())
         checkFiles(text, lines, startup, items);
