@@ -107,24 +107,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view text(reinterpret_cast<const char *>(data), size);
 
     const std::vector<std::string> lines = vandor::splitListLines(text);
-    // The lines are the text between line ends: putting them back with LF gives the text with
-    // every CR LF and lone CR turned into LF, less one line end at the very end.
-    std::string joined;
+    // The lines are the text between line ends (CR LF, LF or a lone CR), in order, with at most
+    // one line end after the last.
+    auto lineEndAt = [&](std::size_t at) -> std::size_t {
+        if (at < size && text[at] == '\r')
+            return at + 1 < size && text[at + 1] == '\n' ? 2 : 1;
+        return at < size && text[at] == '\n' ? 1 : 0;
+    };
+    std::size_t at = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         FUZZ_CHECK(lines[i].find_first_of("\r\n") == std::string::npos);
-        joined += lines[i];
-        if (i + 1 < lines.size())
-            joined += '\n';
+        FUZZ_CHECK(text.substr(at, lines[i].size()) == lines[i]);
+        at += lines[i].size();
+        const std::size_t end = lineEndAt(at);
+        FUZZ_CHECK(end > 0 || (i + 1 == lines.size() && at == size));
+        at += end;
     }
-    std::string normalized;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        normalized += text[i] == '\r' ? '\n' : text[i];
-    }
-    if (!normalized.empty() && normalized.back() == '\n')
-        normalized.pop_back();
-    FUZZ_CHECK(joined == normalized);
+    FUZZ_CHECK(at == size);
 
     // Start-up: the lines as they are, then the one landmark LO file of the folder.
     const std::vector<std::string> startup = vandor::startupLoFileItems(lines, kFolderFiles);
