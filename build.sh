@@ -44,7 +44,7 @@ test)
     echo "== test suite under the address and undefined-behaviour sanitizers"
     build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVANDOR_SANITIZE=ON -DVANDOR_BUILD_BENCH=OFF
     ctest --test-dir "$top/build-asan" --output-on-failure -j"$(nproc)"
-    echo "== fuzzing, 60 seconds a target, then the saved crash inputs"
+    echo "== fuzzing, 60 seconds a target (two at a time), then the saved crash inputs"
     bash "$top/fuzz/run" 60
     ;;
 run)

@@ -2,10 +2,12 @@
 // at start-up and after a map load, and loading the LO file an item names. The list is written
 // by hand or by other tools, so any byte must be taken as it is; the items must keep every line
 // (start-up) or be sorted and unique without regard to case (map load); an item that names no
-// LO file must give "not found", never a crash.
+// LO file must give "not found", never a crash. The lines and the items are checked on the text
+// in memory for every input; one input in kFileRoundTripEvery also goes through a real list
+// file, folder and LO files, which must give the same items.
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -22,29 +24,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A working folder with a template folder holding one LO file of each kind, a name the patterns
-// do not match and a folder named like an LO file.
+// The template folder: one LO file of each kind, a name the patterns do not match and a folder
+// named like an LO file, which is no file of the folder.
+const std::vector<std::string> kFolderFiles = {"lo020101.dat", "LO01ABCD.DAT", "lo02ab.dat"};
+constexpr const char *kFolderNamedLikeALoFile = "lo02dir0.dat";
+
+// The same on disk: a working folder with the template folder in it.
 struct Workspace {
-    fs::path dir;
-    fs::path templates;
+    vandor::fuzzing::ScratchFolder dir;
+    fs::path templates = dir.path() / "LMdefault";
 
     Workspace()
     {
-        std::string pattern = (fs::temp_directory_path() / "vandor-fuzz-list-XXXXXX").string();
-        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        dir = pattern;
-        templates = dir / "LMdefault";
         fs::create_directory(templates);
         const std::vector<std::uint8_t> lo = loFile();
-        for (const char *name : {"lo020101.dat", "LO01ABCD.DAT", "lo02ab.dat"})
+        for (const std::string &name : kFolderFiles)
             std::ofstream(templates / name, std::ios::binary)
                 .write(reinterpret_cast<const char *>(lo.data()), static_cast<std::streamsize>(lo.size()));
-        fs::create_directory(templates / "lo02dir0.dat");
-    }
-    ~Workspace()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        fs::create_directory(templates / kFolderNamedLikeALoFile);
     }
 
     static std::vector<std::uint8_t> loFile()
@@ -62,81 +59,97 @@ struct Workspace {
     }
 };
 
-bool containsNoCase(const std::vector<std::string> &items, std::string_view s)
+std::vector<std::string> sorted(std::vector<std::string> names)
 {
-    for (const std::string &item : items)
-        if (vandor::equalsNoCase(item, s))
-            return true;
-    return false;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The list file, the folder and the LO files on disk give what the text and names gave.
+void checkFiles(std::string_view text, const std::vector<std::string> &lines,
+                const std::vector<std::string> &startupItems, const std::vector<std::string> &mapLoadItems)
+{
+    static const Workspace ws;
+    const fs::path &dir = ws.dir.path();
+    {
+        std::ofstream out(dir / std::string(vandor::kLoFileListName), std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        FUZZ_CHECK(out.good());
+    }
+    const vandor::Result<std::vector<std::string>> read = vandor::readLoFileList(dir);
+    FUZZ_CHECK(read.ok() && *read == lines);
+    FUZZ_CHECK(sorted(vandor::folderFileNames(ws.templates)) == sorted(kFolderFiles));
+
+    const vandor::LoFileItems startup = vandor::startupLoFileItems(dir, ws.templates);
+    FUZZ_CHECK(!startup.listError && startup.items == startupItems);
+    const vandor::LoFileItems mapLoad = vandor::mapLoadLoFileItems(dir, ws.templates);
+    FUZZ_CHECK(!mapLoad.listError && mapLoad.items == mapLoadItems);
+
+    // Loading what the first items name: any outcome but no selection, and a file of the folder
+    // loads its two objects.
+    for (std::size_t i = 0; i < mapLoadItems.size() && i < 4; ++i) {
+        const std::string &item = mapLoadItems[i];
+        const vandor::LoLoadOutcome outcome = vandor::loadSelectedLoFile(dir, std::string("LMdefault"), item);
+        FUZZ_CHECK(outcome.kind != vandor::LoLoadOutcome::Kind::NoSelection);
+        if (vandor::equalsNoCase(item, "lo020101.dat") || vandor::equalsNoCase(item, "lo01abcd.dat")) {
+            FUZZ_CHECK(outcome.kind == vandor::LoLoadOutcome::Kind::Loaded);
+            FUZZ_CHECK(outcome.lines.size() == 2);
+        }
+        if (outcome.kind == vandor::LoLoadOutcome::Kind::NotFound)
+            FUZZ_CHECK(outcome.message == "Lo file not found:" + item);
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static Workspace ws;
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    {
-        std::ofstream out(ws.dir / std::string(vandor::kLoFileListName), std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        FUZZ_CHECK(out.good());
-    }
 
     const std::vector<std::string> lines = vandor::splitListLines(text);
-    // The lines are the text between line ends: putting them back with LF gives the text with
-    // every CR LF and lone CR turned into LF, less one line end at the very end.
-    std::string joined;
+    // The lines are the text between line ends (CR LF, LF or a lone CR), in order, with at most
+    // one line end after the last.
+    auto lineEndAt = [&](std::size_t at) -> std::size_t {
+        if (at < size && text[at] == '\r')
+            return at + 1 < size && text[at + 1] == '\n' ? 2 : 1;
+        return at < size && text[at] == '\n' ? 1 : 0;
+    };
+    std::size_t at = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         FUZZ_CHECK(lines[i].find_first_of("\r\n") == std::string::npos);
-        joined += lines[i];
-        if (i + 1 < lines.size())
-            joined += '\n';
+        FUZZ_CHECK(text.substr(at, lines[i].size()) == lines[i]);
+        at += lines[i].size();
+        const std::size_t end = lineEndAt(at);
+        FUZZ_CHECK(end > 0 || (i + 1 == lines.size() && at == size));
+        at += end;
     }
-    std::string normalized;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        normalized += text[i] == '\r' ? '\n' : text[i];
-    }
-    if (!normalized.empty() && normalized.back() == '\n')
-        normalized.pop_back();
-    FUZZ_CHECK(joined == normalized);
-
-    const vandor::Result<std::vector<std::string>> read = vandor::readLoFileList(ws.dir);
-    FUZZ_CHECK(read.ok() && *read == lines);
+    FUZZ_CHECK(at == size);
 
     // Start-up: the lines as they are, then the one landmark LO file of the folder.
-    const vandor::LoFileItems startup = vandor::startupLoFileItems(ws.dir, ws.templates);
-    FUZZ_CHECK(!startup.listError);
-    std::vector<std::string> expected = lines;
-    expected.push_back("lo020101.dat");
-    FUZZ_CHECK(startup.items == expected);
+    const std::vector<std::string> startup = vandor::startupLoFileItems(lines, kFolderFiles);
+    FUZZ_CHECK(startup.size() == lines.size() + 1 && std::equal(lines.begin(), lines.end(), startup.begin()));
+    FUZZ_CHECK(startup.back() == "lo020101.dat");
 
-    // Map load: sorted and unique without regard to case, every line and LO file represented.
-    const vandor::LoFileItems mapLoad = vandor::mapLoadLoFileItems(ws.dir, ws.templates);
-    FUZZ_CHECK(!mapLoad.listError);
-    const std::vector<std::string> &items = mapLoad.items;
+    // Map load: sorted and unique without regard to case. Sorted the same way, the lines and
+    // the LO files fall into runs of texts equal without regard to case: one item a run, spelt
+    // as one of its texts.
+    const std::vector<std::string> items = vandor::mapLoadLoFileItems(lines, kFolderFiles);
     for (std::size_t i = 1; i < items.size(); ++i)
         FUZZ_CHECK(vandor::lessNoCase(items[i - 1], items[i]));
-    for (const std::string &line : lines)
-        FUZZ_CHECK(containsNoCase(items, line));
-    FUZZ_CHECK(containsNoCase(items, "lo020101.dat") && containsNoCase(items, "lo01abcd.dat"));
-    for (const std::string &item : items)
-        FUZZ_CHECK(containsNoCase(lines, item) || item == "lo020101.dat" || item == "lo01abcd.dat");
-
-    // Loading what the first items name: any outcome but no selection, and a file of the folder
-    // loads its two objects.
-    for (std::size_t i = 0; i < items.size() && i < 4; ++i) {
-        const vandor::LoLoadOutcome outcome =
-            vandor::loadSelectedLoFile(ws.dir, std::string("LMdefault"), items[i]);
-        FUZZ_CHECK(outcome.kind != vandor::LoLoadOutcome::Kind::NoSelection);
-        if (vandor::equalsNoCase(items[i], "lo020101.dat") ||
-            vandor::equalsNoCase(items[i], "lo01abcd.dat")) {
-            FUZZ_CHECK(outcome.kind == vandor::LoLoadOutcome::Kind::Loaded);
-            FUZZ_CHECK(outcome.lines.size() == 2);
-        }
-        if (outcome.kind == vandor::LoLoadOutcome::Kind::NotFound)
-            FUZZ_CHECK(outcome.message == "Lo file not found:" + items[i]);
+    std::vector<std::string_view> wanted(lines.begin(), lines.end());
+    wanted.insert(wanted.end(), {"lo020101.dat", "lo01abcd.dat"});
+    std::sort(wanted.begin(), wanted.end(), vandor::lessNoCase);
+    std::size_t w = 0;
+    for (const std::string &item : items) {
+        bool spelt = false;
+        FUZZ_CHECK(w < wanted.size() && vandor::equalsNoCase(item, wanted[w]));
+        for (; w < wanted.size() && vandor::equalsNoCase(item, wanted[w]); ++w)
+            spelt = spelt || wanted[w] == item;
+        FUZZ_CHECK(spelt);
     }
+    FUZZ_CHECK(w == wanted.size());
+
+    if (vandor::fuzzing::takesFileRoundTrip())
+        checkFiles(text, lines, startup, items);
     return 0;
 }

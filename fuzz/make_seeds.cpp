@@ -1,15 +1,23 @@
-// Writes the seed corpora of the fuzz targets: small valid files of each kind, built with the
-// core's own encoders, into OUTDIR/<target>/. Usage: fuzz_make_seeds OUTDIR
+// Writes the seed corpora of the fuzz targets: small files of each kind, built with the core's
+// own encoders, into OUTDIR/<target>/, chosen to reach the branches that matter (record sizes
+// 0, 1, 62, 63, 64 and 65535, counts at their edges, reals that are not numbers or infinite,
+// names and comments without a zero byte), and a dictionary per target, OUTDIR/<target>.dict,
+// with the words and values those branches compare against. Every seed stays below libFuzzer's
+// default input length (4096 bytes), so no seed raises the length of the inputs a target tries.
+// Usage: fuzz_make_seeds OUTDIR
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "landmarks/landmark_file.h"
 #include "objects/lo_file.h"
+#include "objects/lo_file_list.h"
 
 namespace {
 
@@ -27,6 +35,64 @@ void writeFile(const fs::path &path, const Bytes &bytes)
 void writeText(const fs::path &path, const std::string &text)
 {
     writeFile(path, Bytes(text.begin(), text.end()));
+}
+
+// A libFuzzer dictionary: one quoted entry a line, every byte that is not plain printable text
+// written as \xNN.
+void writeDictionary(const fs::path &path, const std::vector<std::string> &entries)
+{
+    std::string text = "# Written by fuzz_make_seeds.\n";
+    char hex[8];
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        text += "w" + std::to_string(n) + "=\"";
+        for (const char c : entries[n]) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b > 0x7E || c == '"' || c == '\\') {
+                std::snprintf(hex, sizeof hex, "\\x%02X", b);
+                text += hex;
+            } else {
+                text += c;
+            }
+        }
+        text += "\"\n";
+    }
+    writeText(path, text);
+}
+
+std::string u16(std::uint16_t v)
+{
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+std::string f32(float f)
+{
+    const auto v = std::bit_cast<std::uint32_t>(f);
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+            static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The reals whose handling differs from that of ordinary numbers.
+std::vector<std::string> specialReals()
+{
+    return {f32(kNaN),
+            f32(-kNaN),
+            f32(kInf),
+            f32(-kInf),
+            f32(-0.0f),
+            f32(std::numeric_limits<float>::denorm_min()),
+            f32(std::numeric_limits<float>::max()),
+            f32(std::numeric_limits<float>::lowest()),
+            f32(1e9f),
+            f32(-1e9f)};
+}
+
+// The 16-bit values at the edges of counts and record sizes.
+std::vector<std::string> edgeCounts()
+{
+    return {u16(0), u16(1), u16(2), u16(62), u16(63), u16(64), u16(255), u16(256), u16(65534), u16(65535)};
 }
 
 vandor::lmRec landmark(int n)
@@ -84,10 +150,76 @@ void landmarkSeeds(const fs::path &dir)
     bytes.insert(bytes.end(), 10, 0x55);
     writeFile(dir / "trailing.mbf", bytes);
 
-    vandor::lmT odd = landmarkSet(5);
-    bytes = vandor::encodeLandmarkFile(odd, "record size 62");
-    bytes[22] = 62;
-    writeFile(dir / "recsize62.mlf", bytes);
+    // Record sizes at the edges over the same five records: 0 is refused, 1 promises a record
+    // per byte (most of them beyond the data, read as zeros), 62 and 64 one more or one fewer
+    // than the 63 the records are apart, 65535 none at all.
+    for (const std::uint16_t recsize : {0, 1, 62, 64, 65535}) {
+        vandor::lmT odd = landmarkSet(5);
+        bytes = vandor::encodeLandmarkFile(odd, "record size " + std::to_string(recsize));
+        bytes[22] = static_cast<std::uint8_t>(recsize & 0xFF);
+        bytes[23] = static_cast<std::uint8_t>(recsize >> 8);
+        writeFile(dir / ("recsize" + std::to_string(recsize) + ".mlf"), bytes);
+    }
+
+    // The header alone, a byte short of it, and a file a byte short of its last record.
+    bytes = vandor::encodeLandmarkFile(empty, "header only");
+    writeFile(dir / "header_only.mlf", bytes);
+    bytes.pop_back();
+    writeFile(dir / "short_header.mlf", bytes);
+    bytes = vandor::encodeLandmarkFile(five, "cut");
+    bytes.pop_back();
+    writeFile(dir / "cut_record.mlf", bytes);
+
+    // Header counts the reader must not trust.
+    for (const std::uint16_t count : {1, 65535}) {
+        bytes = vandor::encodeLandmarkFile(five, "header count " + std::to_string(count));
+        bytes[20] = static_cast<std::uint8_t>(count & 0xFF);
+        bytes[21] = static_cast<std::uint8_t>(count >> 8);
+        writeFile(dir / ("header_count" + std::to_string(count) + ".mlf"), bytes);
+    }
+
+    // Reals that are not numbers or are infinite, in every field, and negative zero: a NaN or
+    // zero coordinate makes the record inactive, an infinite one does not.
+    vandor::lmT reals = landmarkSet(8);
+    const float specials[] = {kNaN, kInf, -kInf, -0.0f, kNaN, kInf, -kInf, -0.0f};
+    for (int n = 1; n <= 8; ++n) {
+        vandor::lmRec &r = reals.recs[static_cast<std::size_t>(n)];
+        const float f = specials[n - 1];
+        if (n <= 4)
+            r.ncord = f;
+        else
+            r.ecord = f;
+        r.elev = f;
+        r.rota = f;
+    }
+    bytes = vandor::encodeLandmarkFile(reals, "special reals");
+    // Inactive records are saved as zeros: put them back so that the reader meets them.
+    for (int n = 1; n <= 8; ++n)
+        reals.recs[static_cast<std::size_t>(n)].encode(bytes.data() + 100 +
+                                                       63 * static_cast<std::size_t>(n - 1));
+    writeFile(dir / "special_reals.mlf", bytes);
+
+    // Names that fill their 40 bytes without a zero byte, with bytes past ASCII; a comment of
+    // exactly 56 bytes and a header without a zero byte after the comment.
+    vandor::lmT names = landmarkSet(3);
+    names.recs[1].name.fill('N');
+    names.recs[2].name.fill(static_cast<char>(0xE9));
+    names.recs[3].name.fill(static_cast<char>(0xFF));
+    bytes = vandor::encodeLandmarkFile(names, std::string(56, 'x'));
+    writeFile(dir / "full_names.mlf", bytes);
+    std::fill(bytes.begin() + 26, bytes.begin() + 100, std::uint8_t{'z'});
+    writeFile(dir / "no_zero_in_header.mlf", bytes);
+}
+
+std::vector<std::string> landmarkWords()
+{
+    std::vector<std::string> words = {std::string(vandor::kEditorMark), std::string(56, ' '),
+                                      std::string(1, '\0'), std::string(40, 'N')};
+    for (const std::string &w : edgeCounts())
+        words.push_back(w);
+    for (const std::string &w : specialReals())
+        words.push_back(w);
+    return words;
 }
 
 Bytes loFile(int count, int stored, std::size_t cut = 0)
@@ -111,11 +243,50 @@ Bytes loFile(int count, int stored, std::size_t cut = 0)
 void loSeeds(const fs::path &dir)
 {
     writeFile(dir / "lo020000.dat", loFile(0, 0));
+    writeFile(dir / "lo020001.dat", loFile(1, 1));
     writeFile(dir / "lo020101.dat", loFile(3, 3));
     writeFile(dir / "lo020102.dat", loFile(3, 3, 15)); // ends inside the third object
     writeFile(dir / "lo020103.dat", loFile(2, 4));     // more bytes than objects
     writeFile(dir / "lo020104.dat", loFile(120, 120)); // numbers past two digits
     writeFile(dir / "lo020105.dat", Bytes(21, 7));     // shorter than the count
+    writeFile(dir / "lo020106.dat", loFile(5, 0, 78)); // ends right after the count
+    writeFile(dir / "lo020107.dat", loFile(65535, 2)); // the largest count, over two objects
+    writeFile(dir / "lo020108.dat", loFile(256, 3));   // a count with its high byte set
+
+    // Codes at the edges of the type table and past it, and reals that are not numbers or are
+    // infinite (the list rounds them to whole feet).
+    Bytes bytes = loFile(8, 8);
+    const std::uint8_t codes[][2] = {{0, 0},     {20, 42}, {21, 0},  {0, 43},
+                                     {255, 255}, {20, 43}, {21, 42}, {9, 2}};
+    const float reals[] = {std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           -0.0f,
+                           1e9f,
+                           -1e9f,
+                           99999.5f,
+                           -99999.5f};
+    for (std::size_t i = 0; i < 8; ++i) {
+        vandor::loObj obj = vandor::loObj::decode(bytes.data() + 100 + 20 * i);
+        obj.category = codes[i][0];
+        obj.subtype = codes[i][1];
+        obj.x = reals[i];
+        obj.y = reals[7 - i];
+        obj.encode(bytes.data() + 100 + 20 * i);
+    }
+    writeFile(dir / "lo010203.dat", bytes);
+}
+
+std::vector<std::string> loWords()
+{
+    std::vector<std::string> words;
+    for (const std::string &w : edgeCounts())
+        words.push_back(w);
+    for (const std::string &w : specialReals())
+        words.push_back(w);
+    for (const char c : {'\x14', '\x15', '\x2A', '\x2B'}) // the last and the first past each code
+        words.emplace_back(1, c);
+    return words;
 }
 
 void listSeeds(const fs::path &dir)
@@ -124,6 +295,45 @@ void listSeeds(const fs::path &dir)
     writeText(dir / "lf.txt", "lo020101.dat\nLO020101.DAT\nlo02ffff.dat");
     writeText(dir / "mixed.txt", "lo020a01.dat\r\rlo020B02.dat\n\nlo01abcd.dat\r");
     writeText(dir / "empty.txt", "");
+    // Names the folder does not hold, that leave the folder or cannot be a file name at all.
+    writeText(dir / "outside.txt",
+              std::string("../lo020101.dat\n/etc/lo020101.dat\nLMdefault/lo020101.dat\n\n.\n..\nlo02") +
+                  '\0' + "0101.dat\nlo02????.dat\n");
+    // Bytes past ASCII, case pairs beyond A..Z and a line without a line end that is long.
+    writeText(dir / "bytes.txt", "lo02\xE9\xC9.dat\r\nLO02\xC9\xE9.DAT\r\n" + std::string(300, 'x'));
+    writeText(dir / "only_line_ends.txt", "\r\r\n\n\r\n\r");
+}
+
+std::vector<std::string> listWords()
+{
+    return {"\r\n",
+            "\r",
+            "\n",
+            std::string(1, '\0'),
+            "lo02",
+            "lo01",
+            ".dat",
+            ".DAT",
+            "lo020101.dat",
+            "LO01ABCD.DAT",
+            "lo02ab.dat",
+            "lo02dir0.dat",
+            "..",
+            "/",
+            std::string(vandor::kLoFileListName)};
+}
+
+void templateNameSeeds(const fs::path &dir)
+{
+    writeText(dir / "entries.txt", "Desert/Linked/.hidden/LMDEFAULT/lmdefault/Desert/desert//Flanders");
+    writeText(dir / "listed.txt", std::string("Desert/Kept") + '\0' + "Desert/Kept/New/LMdefault/..");
+    writeText(dir / "bytes.txt", std::string("\xE9t\xE9") + '\0' + "\xE9t\xE9/\xC9T\xC9/ /.\x01/\xFF");
+}
+
+std::vector<std::string> templateNameWords()
+{
+    return {"/",  std::string(1, '\0'), "lmdefault", "LMDEFAULT", "LMdefault", ".",
+            "..", "lndmrks1.mlf",       "Desert"};
 }
 
 } // namespace
@@ -136,12 +346,24 @@ int main(int argc, char **argv)
     }
     try {
         const fs::path out = argv[1];
-        for (const char *target : {"fuzz_landmark_file", "fuzz_lo_file", "fuzz_lo_file_list", "fuzz_exchange"})
-            fs::create_directories(out / target);
-        landmarkSeeds(out / "fuzz_landmark_file");
-        landmarkSeeds(out / "fuzz_exchange"); // the exchange starts from the same files
-        loSeeds(out / "fuzz_lo_file");
-        listSeeds(out / "fuzz_lo_file_list");
+        struct Target {
+            const char *name;
+            void (*seeds)(const fs::path &);
+            std::vector<std::string> (*words)();
+        };
+        const Target targets[] = {
+            {"fuzz_landmark_file", landmarkSeeds, landmarkWords},
+            {"fuzz_lo_file", loSeeds, loWords},
+            {"fuzz_lo_file_list", listSeeds, listWords},
+            {"fuzz_template_names", templateNameSeeds, templateNameWords},
+            // The exchange starts from the same landmark files as their reader.
+            {"fuzz_exchange", landmarkSeeds, landmarkWords},
+        };
+        for (const Target &t : targets) {
+            fs::create_directories(out / t.name);
+            t.seeds(out / t.name);
+            writeDictionary(out / (std::string(t.name) + ".dict"), t.words());
+        }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "fuzz_make_seeds: %s\n", e.what());
         return 1;

@@ -129,14 +129,28 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
+namespace {
+
+// One byte as lowerAscii leaves it, as the unsigned value std::string compares by.
+unsigned char lowerByte(char c)
+{
+    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
+}  // namespace
+
+// Both compare byte by byte without building lowered copies: the sorted lists compare every
+// entry many times.
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && lowerAscii(a) == lowerAscii(b);
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerByte(x) == lowerByte(y); });
 }
 
 bool lessNoCase(std::string_view a, std::string_view b)
 {
-    return lowerAscii(a) < lowerAscii(b);
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return lowerByte(x) < lowerByte(y); });
 }
 
 const std::string &pickText(int flag, const std::string &first, const std::string &second)

@@ -85,18 +85,21 @@ bool holdsTemplate(const fs::path &folder)
 
 } // namespace
 
+bool takesTemplateFolderName(const std::string &name, const std::vector<std::string> &list)
+{
+    if (name.empty() || name.front() == '.' || lowerAscii(name) == "lmdefault")
+        return false;
+    // "Already listed" compares exactly: on this file system "Desert" and "desert" are two
+    // folders, and each is reachable under its own name.
+    return std::find(list.begin(), list.end(), name) == list.end();
+}
+
 void scanTemplateFolders(const fs::path &workingDir, std::vector<std::string> &list)
 {
     std::error_code ec;
     for (fs::directory_iterator it(workingDir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.empty() || name.front() == '.' || lowerAscii(name) == "lmdefault")
-            continue;
-        // "Already listed" compares exactly: on this file system "Desert" and "desert" are two
-        // folders, and each is reachable under its own name.
-        if (std::find(list.begin(), list.end(), name) != list.end())
-            continue;
-        if (isPlainFolder(*it) && holdsTemplate(it->path()))
+        if (takesTemplateFolderName(name, list) && isPlainFolder(*it) && holdsTemplate(it->path()))
             list.push_back(name);
     }
 }

@@ -35,6 +35,11 @@ std::optional<std::filesystem::path> findLandmarkFile(const std::filesystem::pat
                                                       const std::optional<std::string> &selectedEntry,
                                                       LandmarkKind kind, int mapIndex);
 
+// Whether a directory entry called `name` may join `list` by its name alone: not empty, not
+// beginning with ".", not "lmdefault" in any case, and not in the list already (compared
+// exactly). The scan then still requires a plain folder holding a template.
+bool takesTemplateFolderName(const std::string &name, const std::vector<std::string> &list);
+
 // Adds the template folders found in `workingDir` to `list`, in the order the directory lists
 // them. Never clears the list and never adds a name twice. A folder is taken when it is a plain
 // folder (not hidden, not read-only), its name is not "lmdefault" in any case and does not begin

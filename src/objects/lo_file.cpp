@@ -1,5 +1,6 @@
 #include "objects/lo_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -67,25 +68,45 @@ Result<TLOtab> loadLoFile(const fs::path &path)
     if (!file)
         return file.error();
 
-    TLOtab table;
-    const Result<std::size_t> headerRead = file->read(table.header.data(), table.header.size());
+    // Only what the count asks for is read: the header, then the objects it names.
+    std::vector<std::uint8_t> bytes(TLOtab::kHeaderSize);
+    const Result<std::size_t> headerRead = file->read(bytes.data(), bytes.size());
     if (!headerRead)
         return headerRead.error();
+    bytes.resize(*headerRead);
+    // A short header means the file has already ended: there is nothing after it to read.
+    if (bytes.size() == TLOtab::kHeaderSize) {
+        const auto count =
+            static_cast<std::size_t>(bytes[TLOtab::kCountOffset] | (bytes[TLOtab::kCountOffset + 1] << 8));
+        const std::size_t body = count * loObj::kSize;
+        bytes.resize(TLOtab::kHeaderSize + body);
+        if (body > 0) {
+            const Result<std::size_t> bodyRead = file->read(bytes.data() + TLOtab::kHeaderSize, body);
+            if (!bodyRead)
+                return bodyRead.error();
+            bytes.resize(TLOtab::kHeaderSize + *bodyRead);
+        }
+    }
+    return decodeLoFile(bytes);
+}
+
+TLOtab decodeLoFile(std::span<const std::uint8_t> bytes)
+{
+    TLOtab table;
+    const std::size_t headerBytes = std::min(bytes.size(), TLOtab::kHeaderSize);
+    std::copy_n(bytes.begin(), headerBytes, table.header.begin());
     // Without both count bytes the count is undefined; such a file has no objects.
-    if (*headerRead < TLOtab::kCountOffset + 2) {
+    if (headerBytes < TLOtab::kCountOffset + 2) {
         table.header[TLOtab::kCountOffset] = 0;
         table.header[TLOtab::kCountOffset + 1] = 0;
     }
 
+    // The objects the file does not hold, or holds only in part, are zero bytes from its end on.
     const std::size_t count = table.objCount();
     std::vector<std::uint8_t> body(count * loObj::kSize, 0);
-    // A short header means the file has already ended: there is nothing after it to read.
-    if (*headerRead == TLOtab::kHeaderSize && !body.empty()) {
-        const Result<std::size_t> bodyRead = file->read(body.data(), body.size());
-        if (!bodyRead)
-            return bodyRead.error();
-    }
-
+    if (bytes.size() > TLOtab::kHeaderSize)
+        std::copy_n(bytes.begin() + TLOtab::kHeaderSize,
+                    std::min(body.size(), bytes.size() - TLOtab::kHeaderSize), body.begin());
     table.objs.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         table.objs.push_back(loObj::decode(body.data() + i * loObj::kSize));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ struct TLOtab {
 // of the header are then zero). Only a failure to open or read the file is an error; it names
 // the file and carries the system's text.
 Result<TLOtab> loadLoFile(const std::filesystem::path &path);
+
+// The same over the bytes of a file already in memory (which cannot fail).
+TLOtab decodeLoFile(std::span<const std::uint8_t> bytes);
 
 // The folder LO files are read from: the program's folder, then the selected template folder
 // entry, or "." (the program's folder itself) when no entry is selected. The entry is matched

@@ -54,19 +54,30 @@ bool matchesNamePattern(std::string_view name, std::string_view pattern)
     return true;
 }
 
-std::vector<std::string> matchingFileNames(const fs::path &folder, std::string_view pattern)
+std::vector<std::string> matchingNames(const std::vector<std::string> &names, std::string_view pattern)
+{
+    std::vector<std::string> matching;
+    for (const std::string &name : names)
+        if (matchesNamePattern(name, pattern))
+            matching.push_back(lowerAscii(name));
+    return matching;
+}
+
+std::vector<std::string> folderFileNames(const fs::path &folder)
 {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeEc;
-        if (it->is_directory(typeEc))
-            continue;
-        const std::string name = it->path().filename().string();
-        if (matchesNamePattern(name, pattern))
-            names.push_back(lowerAscii(name));
+        if (!it->is_directory(typeEc))
+            names.push_back(it->path().filename().string());
     }
     return names;
+}
+
+std::vector<std::string> matchingFileNames(const fs::path &folder, std::string_view pattern)
+{
+    return matchingNames(folderFileNames(folder), pattern);
 }
 
 namespace {
@@ -87,18 +98,31 @@ LoFileItems listFileItems(const fs::path &workingDir)
 LoFileItems startupLoFileItems(const fs::path &workingDir, const fs::path &templateFolder)
 {
     LoFileItems result = listFileItems(workingDir);
-    for (std::string &name : matchingFileNames(templateFolder, kLandmarkLoPattern))
-        result.items.push_back(std::move(name));
+    result.items = startupLoFileItems(std::move(result.items), folderFileNames(templateFolder));
     return result;
 }
 
 LoFileItems mapLoadLoFileItems(const fs::path &workingDir, const fs::path &templateFolder)
 {
     LoFileItems result = listFileItems(workingDir);
-    for (std::string &name : matchingFileNames(templateFolder, kAnyLoPattern))
-        result.items.push_back(std::move(name));
-    result.items = sortedUniqueNoCase(std::move(result.items));
+    result.items = mapLoadLoFileItems(std::move(result.items), folderFileNames(templateFolder));
     return result;
+}
+
+std::vector<std::string> startupLoFileItems(std::vector<std::string> lines,
+                                            const std::vector<std::string> &folderFiles)
+{
+    for (std::string &name : matchingNames(folderFiles, kLandmarkLoPattern))
+        lines.push_back(std::move(name));
+    return lines;
+}
+
+std::vector<std::string> mapLoadLoFileItems(std::vector<std::string> lines,
+                                            const std::vector<std::string> &folderFiles)
+{
+    for (std::string &name : matchingNames(folderFiles, kAnyLoPattern))
+        lines.push_back(std::move(name));
+    return sortedUniqueNoCase(std::move(lines));
 }
 
 } // namespace vandor

@@ -39,6 +39,13 @@ Result<std::vector<std::string>> readLoFileList(const std::filesystem::path &wor
 // regard to case, "?" any single character, everything else literally.
 bool matchesNamePattern(std::string_view name, std::string_view pattern);
 
+// The names among `names` that match `pattern`, lowered with lowerAscii, in their order.
+std::vector<std::string> matchingNames(const std::vector<std::string> &names, std::string_view pattern);
+
+// The names of the files (not folders) in `folder`, in the order the directory lists them. A
+// missing folder has no files.
+std::vector<std::string> folderFileNames(const std::filesystem::path &folder);
+
 // The names of the files (not folders) in `folder` that match `pattern`, lowered with
 // lowerAscii, in the order the directory lists them. A missing folder has no files.
 std::vector<std::string> matchingFileNames(const std::filesystem::path &folder, std::string_view pattern);
@@ -60,5 +67,12 @@ LoFileItems startupLoFileItems(const std::filesystem::path &workingDir,
 // case dropped (a list line lo020101.dat and a file LO020101.DAT give one entry).
 LoFileItems mapLoadLoFileItems(const std::filesystem::path &workingDir,
                                const std::filesystem::path &templateFolder);
+
+// The same two from what the files gave: the lines of the list file and the names of the
+// template folder's files as folderFileNames lists them.
+std::vector<std::string> startupLoFileItems(std::vector<std::string> lines,
+                                            const std::vector<std::string> &folderFiles);
+std::vector<std::string> mapLoadLoFileItems(std::vector<std::string> lines,
+                                            const std::vector<std::string> &folderFiles);
 
 } // namespace vandor

@@ -80,6 +80,34 @@ TEST(TextHelpers, HexLowerPick)
     EXPECT_EQ(pickText(0, up, down), down);
 }
 
+TEST(TextHelpers, CompareWithoutRegardToCaseAsTheLoweredTexts)
+{
+    // Only A..Z fold; other bytes compare by their unsigned value, so bytes above 127 sort after
+    // every letter; a text sorts before any longer text it begins.
+    struct Case {
+        std::string a, b;
+        bool equal, less;
+    };
+    const Case cases[] = {
+        {"lo020101.dat", "LO020101.DAT", true, false},
+        {"Lo020001.dat", "lo020101.dat", false, true},
+        {"abc", "ABCD", false, true},
+        {"ABCD", "abc", false, false},
+        {"", "", true, false},
+        {"", "a", false, true},
+        {"z", "\xE9", false, true},
+        {"\xC9", "\xE9", false, true},  // beyond A..Z nothing folds
+        {"[", "a", false, true},         // '[' lies between 'Z' and 'a'
+        {"[", "A", false, true},
+        {std::string("a\0b", 3), std::string("A\0B", 3), true, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(equalsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(lessNoCase(c.a, c.b), c.less) << c.a << " / " << c.b;
+        EXPECT_EQ(lessNoCase(c.a, c.b), lowerAscii(c.a) < lowerAscii(c.b)) << c.a << " / " << c.b;
+    }
+}
+
 // The list as the main window used to build it: one sorted insert per entry, an entry equal to
 // one already present without regard to case dropped. The one-pass build must give the same
 // list, entry for entry and byte for byte.

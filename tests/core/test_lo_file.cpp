@@ -144,6 +144,7 @@ TEST_P(LoReaderTest, ReadsTheObjectsTheCountNames)
     ASSERT_TRUE(loaded.ok()) << loaded.error().message();
     EXPECT_EQ(loaded->objCount(), c.expectedCount);
     EXPECT_EQ(loaded->objs, c.expectedObjs);
+    EXPECT_EQ(decodeLoFile(c.file), *loaded) << "the bytes in memory read as the file";
     // The header holds the bytes the file supplied and zeros after them; only a file too short
     // for the whole count loses its count bytes.
     for (std::size_t i = 0; i < 100; ++i) {
