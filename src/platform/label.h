@@ -9,7 +9,8 @@ namespace vandor {
 // from its top-left corner each time the caption changes, so a read-out longer than the size the
 // window definition gives is shown whole and never moves; a word-wrapped label keeps the width it
 // was given (only its caption decides the lines). A carriage return, alone or before a line feed,
-// starts a new line, as the read-outs that separate their lines with one expect.
+// starts a new line, as the read-outs that separate their lines with one expect: the label keeps
+// the caption as given (text() is what the window set) and draws it with those line breaks.
 class Label : public QLabel {
 public:
     explicit Label(const QString &caption, QWidget *parent = nullptr);
@@ -26,11 +27,19 @@ public:
     // The caption with its carriage returns turned into the line breaks a QLabel draws.
     static QString shownCaption(const QString &caption);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
 protected:
     void changeEvent(QEvent *event) override; // a new font is a new size
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void fitToCaption();
+    // The flags and the size of the caption as drawn, within `width` when it wraps.
+    int drawFlags() const;
+    QSize shownSize(int width) const;
 
     bool autoSize_ = true;
 };

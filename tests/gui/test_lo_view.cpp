@@ -567,13 +567,24 @@ void LoViewTest::pointerReadout()
                                             " loimg      W/H:  512 loimgH:  512\r"
                                             " loimg bmap W/H:  256  256\r"
                                             " mag        X/Y: 180  180");
-    // The carriage returns separate lines the label shows as lines, and all five fit.
+    // The caption is the read-out as built; its carriage returns are drawn as line breaks, and
+    // all five lines fit in the label: its picture holds five bands of ink, one per line.
     auto *xyview = find<QLabel>("xyview");
-    QCOMPARE(xyview->text(), QString(expected).replace('\r', '\n'));
-    QCOMPARE(xyview->text().split('\n').size(), 5);
+    QCOMPARE(xyview->text(), expected);
     QCOMPARE(xyview->size(), QSize(180, 80));
-    QVERIFY(xyview->heightForWidth(180) >= 5 * QFontMetrics(xyview->font()).height());
     QVERIFY(xyview->heightForWidth(180) <= 80);
+    const QImage shown = xyview->grab().toImage();
+    const QColor background = shown.pixelColor(shown.width() - 1, shown.height() - 1);
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < shown.width() && !ink; ++x)
+            ink = shown.pixelColor(x, y) != background;
+        bands += ink && !inBand;
+        inBand = ink;
+    }
+    QCOMPARE(bands, 5);
     QCOMPARE(
         loPointerReadout(123456, -7, 45, 45, {0, 0}, {32, 32}),
         QStringLiteral(" X/Y :123456    -7\r mag        X/Y:   45    45\r loimg      W/H:    0 loimgH:    0\r"
