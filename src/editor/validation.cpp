@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "common/text.h"
@@ -43,24 +44,23 @@ long double inverseCosBaseLat(const MapCalibration &cal)
 }
 
 // Whether the position converts to view and bitmap pixels without leaving the 32-bit integers the
-// conversions return. The conversions keep only the low 32 bits of a result, so a hostile
-// coordinate would otherwise wrap around to some pixel inside the picture. Checked at the largest
-// view, which bounds every view and bitmap the editor shows. The columns follow viewX's formula
-// (the ratio times the linear column plus the meridian shift), the rows viewY's.
+// conversions return: the checked view conversion at the largest view, which bounds every view and
+// bitmap the editor shows. The plain conversions keep only the low 32 bits of a result, so a
+// hostile coordinate would otherwise wrap around to some pixel inside the picture. A coordinate
+// that is not a number does not fit either (the checked conversions read it as 0).
 bool positionFitsConversions(long double lat, long double lon, const MapCalibration &cal)
 {
-    constexpr long double kLimit = 2147483647.0L;
+    if (!std::isfinite(lat) || !std::isfinite(lon))
+        return false;
+    // The checked column is nearest(r * column) plus a shift of at most 1000 * |r| + 1001 pixels,
+    // and |r| <= 1 / |cos baseLat|: a position well inside these bounds fits without the 80-bit
+    // cosine the checked conversion takes. The margin covers the rounding of the bound itself.
+    constexpr long double kInside = 2147483647.0L - 4096.0L;
     const long double column = (lon - cal.leftLon) / (cal.lonSpan / kLargestViewWidth);
     const long double row = (cal.topLat - lat) / (cal.latSpan / kLargestViewHeight);
-    if (!std::isfinite(column) || !std::isfinite(row) || fabsl(row) >= kLimit)
-        return false;
-    // |ratio| <= 1 / |cos baseLat|: a column well inside the limit needs no cosine.
-    const long double maxRatio = fabsl(inverseCosBaseLat(cal));
-    if ((fabsl(column) + 1000.0L) * maxRatio + 1000.0L < kLimit)
+    if (fabsl(row) < kInside && (fabsl(column) + 1000.0L) * fabsl(inverseCosBaseLat(cal)) + 1002.0L < kInside)
         return true;
-    const long double ratio = parallelRatio(lat, cal);
-    const long double x = ratio * column + (1000.0L - ratio * 1000.0L);
-    return std::isfinite(x) && fabsl(x) < kLimit;
+    return checkedViewPosition(lon, lat, cal, kLargestViewWidth, kLargestViewHeight).has_value();
 }
 
 // Within this distance of a half, a column computed with a 64-bit cosine might round the other
@@ -96,17 +96,18 @@ std::string recordLine(const lmT &set, int n)
     return decimal(n) + " " + set.recs[static_cast<std::size_t>(n)].nameText();
 }
 
-// "record 4 Foo", "records 4 Foo, 23 Bar and 2 more".
-std::string otherRecords(const lmT &set, const std::vector<int> &group, int self)
+// "record 4 Foo", "records 4 Foo, 23 Bar and 2 more": the records of a list of `size` records
+// starting at `head` (the next of record m in next[m]), but `self`.
+std::string otherRecords(const lmT &set, std::int32_t head, const std::vector<std::int32_t> &next,
+                         std::size_t size, int self)
 {
     std::string text;
     std::size_t listed = 0;
-    for (int other : group) {
+    for (std::int32_t other = head; other != 0; other = next[static_cast<std::size_t>(other)]) {
         if (other == self)
             continue;
         if (listed == kListedOthers)
-            return "records " + text + " and " + decimal(static_cast<long long>(group.size() - 1 - listed)) +
-                   " more";
+            return "records " + text + " and " + decimal(static_cast<long long>(size - 1 - listed)) + " more";
         text += (listed == 0 ? "" : ", ") + recordLine(set, other);
         ++listed;
     }
@@ -118,22 +119,69 @@ std::int32_t floorDiv(std::int32_t v, std::int32_t d)
     return v >= 0 ? v / d : -((-static_cast<std::int64_t>(v) + d - 1) / d);
 }
 
-void insertSorted(std::vector<int> &group, int n)
+// Puts n into the list at `head`, in record order. Records come in descending order during a full
+// check, so there the list only ever grows at its head.
+void linkSorted(std::int32_t &head, std::vector<std::int32_t> &next, int n)
 {
-    group.insert(std::lower_bound(group.begin(), group.end(), n), n);
+    if (head == 0 || head > n) {
+        next[static_cast<std::size_t>(n)] = head;
+        head = n;
+        return;
+    }
+    std::int32_t at = head;
+    while (next[static_cast<std::size_t>(at)] != 0 && next[static_cast<std::size_t>(at)] < n)
+        at = next[static_cast<std::size_t>(at)];
+    next[static_cast<std::size_t>(n)] = next[static_cast<std::size_t>(at)];
+    next[static_cast<std::size_t>(at)] = n;
 }
 
-template <class Map, class Key> void eraseFrom(Map &map, const Key &key, int n)
+void unlink(std::int32_t &head, std::vector<std::int32_t> &next, int n)
 {
-    const auto it = map.find(key);
-    if (it == map.end())
-        return;
-    std::vector<int> &group = it->second;
-    const auto at = std::lower_bound(group.begin(), group.end(), n);
-    if (at != group.end() && *at == n)
-        group.erase(at);
-    if (group.empty())
-        map.erase(it);
+    if (head == n) {
+        head = next[static_cast<std::size_t>(n)];
+    } else {
+        std::int32_t at = head;
+        while (at != 0 && next[static_cast<std::size_t>(at)] != n)
+            at = next[static_cast<std::size_t>(at)];
+        if (at != 0)
+            next[static_cast<std::size_t>(at)] = next[static_cast<std::size_t>(n)];
+    }
+    next[static_cast<std::size_t>(n)] = 0;
+}
+
+std::uint64_t cellKey(std::int32_t cx, std::int32_t cy)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) | static_cast<std::uint32_t>(cy);
+}
+
+// The grid's cells in a flat array: the frame's, and a ring of one cell around them, so that the
+// neighbours of a symbol on the map never leave the array.
+constexpr std::int32_t kGridColumns = kFrameWidth / kHitDistance + 2;
+constexpr std::int32_t kGridRows = (kFrameHeight + kHitDistance - 1) / kHitDistance + 2;
+
+// 64-bit hash of a name key: its five words mixed.
+std::uint64_t nameHash(const std::array<char, 40> &key)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15u;
+    for (std::size_t i = 0; i < key.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, key.data() + i, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+        h ^= h >> 31;
+    }
+    h ^= h >> 29;
+    h *= 0x94D049BB133111EBu;
+    return h ^ (h >> 32);
+}
+
+// The digit of a lower-case hexadecimal digit, -1 for anything else.
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 } // namespace
@@ -168,30 +216,37 @@ const char *levelName(FindingLevel level)
     return "error";
 }
 
-Validator::Validator(ValidationSettings settings) : settings_(std::move(settings))
+Validator::Validator(ValidationSettings settings) : settings_(std::move(settings)), loPresent_(1u << 16, false)
 {
-    // One listing of the folder, matched as the LO view matches a name: the files' names lowered,
-    // looked up with the lowered name the record gives (lowerAscii of loFileName). Asking the
-    // file system once per record would list the folder once per record.
-    if (settings_.loFolder)
-        for (std::string &name : matchingFileNames(*settings_.loFolder, kAnyLoPattern))
-            loFiles_.insert(std::move(name));
+    // One listing of the folder, matched as the LO view matches a name: the files' names lowered
+    // against the lowered name the record gives (lowerAscii of loFileName, whose type and number
+    // are two hexadecimal digits each). Asking the file system once per record would list the
+    // folder once per record; a table by type and number answers a record without a string.
+    if (!settings_.loFolder)
+        return;
+    const std::string prefix = lowerAscii(loFileName(settings_.kind, 0, 0)).substr(0, 4);
+    for (const std::string &name : matchingFileNames(*settings_.loFolder, kAnyLoPattern)) {
+        if (name.compare(0, 4, prefix) != 0)
+            continue;
+        int value = 0;
+        for (std::size_t i = 4; i < 8 && value >= 0; ++i)
+            value = hexDigit(name[i]) < 0 ? -1 : value * 16 + hexDigit(name[i]);
+        if (value >= 0)
+            loPresent_[static_cast<std::size_t>(value)] = true;
+    }
 }
 
-std::uint64_t Validator::cellKey(std::int32_t cx, std::int32_t cy)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) |
-           static_cast<std::uint32_t>(cy);
-}
-
-Validator::Indexed Validator::indexFor(const lmRec &rec) const
+Validator::Indexed Validator::indexFor(const lmRec &rec, NameKey &name) const
 {
     Indexed ix;
     ix.active = rec.isActive();
     if (!ix.active)
         return ix;
     ix.id = rec.id;
-    ix.name = rec.nameText();
+    name = rec.name;
+    if (const void *zero = std::memchr(name.data(), 0, name.size()))
+        std::fill(name.begin() + (static_cast<const char *>(zero) - name.data()), name.end(), '\0');
+    ix.nameHash = nameHash(name);
     const MapCalibration &cal = settings_.calibration;
     if (positionFitsConversions(rec.ncord, rec.ecord, cal)) {
         ix.placed = true;
@@ -201,15 +256,65 @@ Validator::Indexed Validator::indexFor(const lmRec &rec) const
     return ix;
 }
 
+// The slot of the name, or the empty slot where it would go.
+std::size_t Validator::nameSlotOf(std::uint64_t hash, const NameKey &name) const
+{
+    const std::size_t mask = nameSlots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (nameSlots_[i].head != 0 &&
+           (nameSlots_[i].hash != hash || names_[static_cast<std::size_t>(nameSlots_[i].head)] != name))
+        i = (i + 1) & mask;
+    return i;
+}
+
+// Empties a slot, moving back the slots after it that could not take their own place, so that every
+// name stays reachable from its hash's slot without marks for removed names.
+void Validator::dropNameSlot(std::size_t slot)
+{
+    const std::size_t mask = nameSlots_.size() - 1;
+    std::size_t hole = slot;
+    for (std::size_t j = (hole + 1) & mask; nameSlots_[j].head != 0; j = (j + 1) & mask) {
+        const std::size_t home = static_cast<std::size_t>(nameSlots_[j].hash) & mask;
+        // The entry at j may move to the hole when its home does not lie after the hole (cyclically
+        // within hole+1..j).
+        if (((j - home) & mask) >= ((j - hole) & mask)) {
+            nameSlots_[hole] = nameSlots_[j];
+            hole = j;
+        }
+    }
+    nameSlots_[hole] = NameSlot{};
+}
+
+const std::int32_t *Validator::cellHead(std::int32_t cx, std::int32_t cy) const
+{
+    if (cx >= -1 && cx < kGridColumns - 1 && cy >= -1 && cy < kGridRows - 1)
+        return &cellHeads_[static_cast<std::size_t>((cy + 1) * kGridColumns + (cx + 1))];
+    if (farCells_.empty())
+        return nullptr;
+    const auto it = farCells_.find(cellKey(cx, cy));
+    return it == farCells_.end() ? nullptr : &it->second;
+}
+
+std::int32_t &Validator::cellHeadFor(std::int32_t cx, std::int32_t cy)
+{
+    if (cx >= -1 && cx < kGridColumns - 1 && cy >= -1 && cy < kGridRows - 1)
+        return cellHeads_[static_cast<std::size_t>((cy + 1) * kGridColumns + (cx + 1))];
+    return farCells_[cellKey(cx, cy)];
+}
+
 void Validator::addToIndexes(int n)
 {
     const Indexed &ix = indexed_[static_cast<std::size_t>(n)];
     if (!ix.active)
         return;
-    insertSorted(byId_[ix.id], n);
-    insertSorted(byName_[ix.name], n);
+    linkSorted(idHead_[ix.id], idNext_, n);
+    ++idCount_[ix.id];
+    const std::size_t slot = nameSlotOf(ix.nameHash, names_[static_cast<std::size_t>(n)]);
+    nameSlots_[slot].hash = ix.nameHash;
+    linkSorted(nameSlots_[slot].head, nameNext_, n);
+    ++nameSlots_[slot].count;
     if (ix.placed)
-        insertSorted(byCell_[cellKey(floorDiv(ix.x, kHitDistance), floorDiv(ix.y, kHitDistance))], n);
+        linkSorted(cellHeadFor(floorDiv(ix.x, kHitDistance), floorDiv(ix.y, kHitDistance)), cellNext_, n);
 }
 
 void Validator::removeFromIndexes(int n)
@@ -217,10 +322,22 @@ void Validator::removeFromIndexes(int n)
     const Indexed &ix = indexed_[static_cast<std::size_t>(n)];
     if (!ix.active)
         return;
-    eraseFrom(byId_, ix.id, n);
-    eraseFrom(byName_, ix.name, n);
-    if (ix.placed)
-        eraseFrom(byCell_, cellKey(floorDiv(ix.x, kHitDistance), floorDiv(ix.y, kHitDistance)), n);
+    unlink(idHead_[ix.id], idNext_, n);
+    --idCount_[ix.id];
+    const std::size_t slot = nameSlotOf(ix.nameHash, names_[static_cast<std::size_t>(n)]);
+    if (nameSlots_[slot].head != 0) {
+        unlink(nameSlots_[slot].head, nameNext_, n);
+        if (--nameSlots_[slot].count == 0)
+            dropNameSlot(slot);
+    }
+    if (ix.placed) {
+        const std::int32_t cx = floorDiv(ix.x, kHitDistance);
+        const std::int32_t cy = floorDiv(ix.y, kHitDistance);
+        std::int32_t &head = cellHeadFor(cx, cy);
+        unlink(head, cellNext_, n);
+        if (head == 0 && !(cx >= -1 && cx < kGridColumns - 1 && cy >= -1 && cy < kGridRows - 1))
+            farCells_.erase(cellKey(cx, cy));
+    }
 }
 
 // The records whose findings depend on record n as the indexes now hold it: those with its id or
@@ -230,20 +347,21 @@ void Validator::collectRelated(int n, std::vector<int> &into) const
     const Indexed &ix = indexed_[static_cast<std::size_t>(n)];
     if (!ix.active)
         return;
-    if (const auto it = byId_.find(ix.id); it != byId_.end())
-        into.insert(into.end(), it->second.begin(), it->second.end());
-    if (const auto it = byName_.find(ix.name); it != byName_.end())
-        into.insert(into.end(), it->second.begin(), it->second.end());
+    for (std::int32_t m = idHead_[ix.id]; m != 0; m = idNext_[static_cast<std::size_t>(m)])
+        into.push_back(m);
+    const std::size_t slot = nameSlotOf(ix.nameHash, names_[static_cast<std::size_t>(n)]);
+    for (std::int32_t m = nameSlots_[slot].head; m != 0; m = nameNext_[static_cast<std::size_t>(m)])
+        into.push_back(m);
     if (!ix.placed)
         return;
     const std::int32_t cx = floorDiv(ix.x, kHitDistance);
     const std::int32_t cy = floorDiv(ix.y, kHitDistance);
     for (std::int32_t dx = -1; dx <= 1; ++dx)
         for (std::int32_t dy = -1; dy <= 1; ++dy) {
-            const auto it = byCell_.find(cellKey(cx + dx, cy + dy));
-            if (it == byCell_.end())
+            const std::int32_t *head = cellHead(cx + dx, cy + dy);
+            if (head == nullptr)
                 continue;
-            for (int m : it->second) {
+            for (std::int32_t m = *head; m != 0; m = cellNext_[static_cast<std::size_t>(m)]) {
                 const Indexed &other = indexed_[static_cast<std::size_t>(m)];
                 if (m > n && std::abs(static_cast<std::int64_t>(other.x) - ix.x) < kHitDistance &&
                     std::abs(static_cast<std::int64_t>(other.y) - ix.y) < kHitDistance)
@@ -278,12 +396,10 @@ void Validator::checkRecord(const lmT &set, int n)
         out.push_back({n, level, check, recordLine(set, n) + ": " + what});
     };
 
-    if (ix.active && settings_.loFolder) {
-        const std::string lo = loFileName(settings_.kind, rec.lotype, rec.lonum);
-        if (!loFiles_.contains(lowerAscii(lo)))
-            add(FindingLevel::Error, "lo-file-missing",
-                "LO file " + lo + " not found in " + settings_.loFolderName);
-    }
+    if (ix.active && settings_.loFolder && !loPresent_[static_cast<std::size_t>(rec.lotype << 8 | rec.lonum)])
+        add(FindingLevel::Error, "lo-file-missing",
+            "LO file " + loFileName(settings_.kind, rec.lotype, rec.lonum) + " not found in " +
+                settings_.loFolderName);
     if (settings_.kind == LandmarkKind::Landmarks && rec.lotype > kLastNamedType)
         add(FindingLevel::Error, "type-out-of-range",
             "type " + decimal(rec.lotype) + " is outside the landmark types 0..15 (no symbol, no name)");
@@ -293,14 +409,15 @@ void Validator::checkRecord(const lmT &set, int n)
                 (rec.lotype >= 10 ? " (no symbol is drawn for it)" : ""));
 
     if (ix.active) {
-        const std::vector<int> &sameId = byId_.at(ix.id);
-        if (sameId.size() > 1)
+        if (const std::int32_t sameId = idCount_[ix.id]; sameId > 1)
             add(FindingLevel::Error, "duplicate-id",
-                "id " + decimal(ix.id) + " is also the id of " + otherRecords(set, sameId, n));
-        const std::vector<int> &sameName = byName_.at(ix.name);
-        if (sameName.size() > 1)
+                "id " + decimal(ix.id) + " is also the id of " +
+                    otherRecords(set, idHead_[ix.id], idNext_, static_cast<std::size_t>(sameId), n));
+        const NameSlot &sameName = nameSlots_[nameSlotOf(ix.nameHash, names_[static_cast<std::size_t>(n)])];
+        if (sameName.count > 1)
             add(FindingLevel::Warning, "duplicate-name",
-                "the name is also the name of " + otherRecords(set, sameName, n) +
+                "the name is also the name of " +
+                    otherRecords(set, sameName.head, nameNext_, static_cast<std::size_t>(sameName.count), n) +
                     " (the server's target list goes by name)");
         if (!ix.placed)
             add(FindingLevel::Error, "position-overflow",
@@ -312,14 +429,15 @@ void Validator::checkRecord(const lmT &set, int n)
                     " of the 4000 x 3000 frame at zoom 1.00");
     }
 
-    const float values[] = {rec.ncord, rec.ecord, rec.elev, rec.rota};
-    const char *const names[] = {"latitude", "longitude", "elevation", "rotation"};
-    std::string bad;
-    for (std::size_t i = 0; i < 4; ++i)
-        if (!isFinite(values[i]))
-            bad += (bad.empty() ? "" : ", ") + std::string(names[i]) + " " + realText(values[i]);
-    if (!bad.empty())
+    if (!isFinite(rec.ncord) || !isFinite(rec.ecord) || !isFinite(rec.elev) || !isFinite(rec.rota)) {
+        const float values[] = {rec.ncord, rec.ecord, rec.elev, rec.rota};
+        const char *const names[] = {"latitude", "longitude", "elevation", "rotation"};
+        std::string bad;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!isFinite(values[i]))
+                bad += (bad.empty() ? "" : ", ") + std::string(names[i]) + " " + realText(values[i]);
         add(FindingLevel::Error, "not-finite", bad + " is not a finite number");
+    }
     if (isFinite(rec.rota) && (rec.rota < 0 || rec.rota > 360))
         add(FindingLevel::Warning, "rotation-range", "rotation " + realText(rec.rota) + " is outside 0..360");
 
@@ -341,10 +459,10 @@ void Validator::checkRecord(const lmT &set, int n)
         int winner = 0;
         for (std::int32_t dx = -1; dx <= 1; ++dx)
             for (std::int32_t dy = -1; dy <= 1; ++dy) {
-                const auto it = byCell_.find(cellKey(cx + dx, cy + dy));
-                if (it == byCell_.end())
+                const std::int32_t *head = cellHead(cx + dx, cy + dy);
+                if (head == nullptr)
                     continue;
-                for (int m : it->second) {
+                for (std::int32_t m = *head; m != 0; m = cellNext_[static_cast<std::size_t>(m)]) {
                     if (m >= n || (winner != 0 && m >= winner))
                         break;
                     const Indexed &other = indexed_[static_cast<std::size_t>(m)];
@@ -362,19 +480,37 @@ void Validator::checkRecord(const lmT &set, int n)
     }
 }
 
+// Grows the per-record arrays to `records`; new records start out empty (in no index).
+void Validator::resizeRecords(std::size_t records)
+{
+    indexed_.resize(records + 1);
+    names_.resize(records + 1);
+    idNext_.resize(records + 1, 0);
+    nameNext_.resize(records + 1, 0);
+    cellNext_.resize(records + 1, 0);
+    findings_.resize(records + 1);
+}
+
 void Validator::checkAll(const lmT &set)
 {
     const std::size_t records = set.recordCount();
     indexed_.assign(records + 1, Indexed{});
-    byId_.clear();
-    byName_.clear();
-    byCell_.clear();
-    byId_.reserve(records);
-    byName_.reserve(records);
-    byCell_.reserve(records);
+    idNext_.assign(records + 1, 0);
+    nameNext_.assign(records + 1, 0);
+    cellNext_.assign(records + 1, 0);
+    names_.resize(records + 1);
+    idHead_.assign(1u << 16, 0);
+    idCount_.assign(1u << 16, 0);
+    std::size_t slots = 64;
+    while (slots < 2 * (records + 1))
+        slots *= 2;
+    nameSlots_.assign(slots, NameSlot{});
+    cellHeads_.assign(static_cast<std::size_t>(kGridColumns * kGridRows), 0);
+    farCells_.clear();
     findings_.assign(records + 1, {});
-    for (std::size_t n = 1; n <= records; ++n) {
-        indexed_[n] = indexFor(set.recs[n]);
+    // From the last record down, so that every list grows at its head.
+    for (std::size_t n = records; n >= 1; --n) {
+        indexed_[n] = indexFor(set.recs[n], names_[n]);
         addToIndexes(static_cast<int>(n));
     }
     checkHeader(set);
@@ -389,14 +525,15 @@ void Validator::checkAll(const lmT &set)
 void Validator::recheckRecord(const lmT &set, int n)
 {
     const std::size_t records = set.recordCount();
-    if (indexed_.empty() || records < indexed_.size() - 1 || n < 1 || static_cast<std::size_t>(n) > records) {
+    // The name table stays at most half full: a set grown past that gets a full check.
+    if (indexed_.empty() || records < indexed_.size() - 1 || n < 1 || static_cast<std::size_t>(n) > records ||
+        2 * (records + 1) > nameSlots_.size()) {
         checkAll(set);
         return;
     }
     // Records added at the end since the last check start out empty and are checked below.
     const std::size_t known = indexed_.size() - 1;
-    indexed_.resize(records + 1);
-    findings_.resize(records + 1);
+    resizeRecords(records);
     std::vector<int> affected;
     for (std::size_t m = known + 1; m <= records; ++m)
         if (static_cast<int>(m) != n)
@@ -406,7 +543,8 @@ void Validator::recheckRecord(const lmT &set, int n)
         affected.push_back(r);
         collectRelated(r, affected);
         removeFromIndexes(r);
-        indexed_[static_cast<std::size_t>(r)] = indexFor(set.recs[static_cast<std::size_t>(r)]);
+        indexed_[static_cast<std::size_t>(r)] =
+            indexFor(set.recs[static_cast<std::size_t>(r)], names_[static_cast<std::size_t>(r)]);
         addToIndexes(r);
         collectRelated(r, affected);
     };
