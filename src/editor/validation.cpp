@@ -1,6 +1,7 @@
 #include "editor/validation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -159,9 +160,26 @@ std::uint64_t cellKey(std::int32_t cx, std::int32_t cy)
 constexpr std::int32_t kGridColumns = kFrameWidth / kHitDistance + 2;
 constexpr std::int32_t kGridRows = (kFrameHeight + kHitDistance - 1) / kHitDistance + 2;
 
-// 64-bit hash of a name key: its five words mixed.
-std::uint64_t nameHash(const std::array<char, 40> &key)
+// The length of a record's name up to its first zero byte.
+std::size_t nameLength(const lmRec &rec)
 {
+    const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
+    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data()) : rec.name.size();
+}
+
+// Whether two records have one name (as nameText gives it).
+bool sameName(const lmRec &a, const lmRec &b)
+{
+    const std::size_t length = nameLength(a);
+    return length == nameLength(b) && std::memcmp(a.name.data(), b.name.data(), length) == 0;
+}
+
+// A hash of a record's name up to its first zero byte: its five words, the bytes after the name
+// cleared, mixed.
+std::uint32_t nameHash(const lmRec &rec)
+{
+    std::array<char, 40> key{};
+    std::memcpy(key.data(), rec.name.data(), nameLength(rec));
     std::uint64_t h = 0x9E3779B97F4A7C15u;
     for (std::size_t i = 0; i < key.size(); i += 8) {
         std::uint64_t w;
@@ -171,7 +189,16 @@ std::uint64_t nameHash(const std::array<char, 40> &key)
     }
     h ^= h >> 29;
     h *= 0x94D049BB133111EBu;
-    return h ^ (h >> 32);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Whether the list at `head` (in record order) holds n.
+bool listHolds(std::int32_t head, const std::vector<std::int32_t> &next, int n)
+{
+    std::int32_t m = head;
+    while (m != 0 && m < n)
+        m = next[static_cast<std::size_t>(m)];
+    return m == n;
 }
 
 // The digit of a lower-case hexadecimal digit, -1 for anything else.
@@ -236,17 +263,14 @@ Validator::Validator(ValidationSettings settings) : settings_(std::move(settings
     }
 }
 
-Validator::Indexed Validator::indexFor(const lmRec &rec, NameKey &name) const
+Validator::Indexed Validator::indexFor(const lmRec &rec) const
 {
     Indexed ix;
     ix.active = rec.isActive();
     if (!ix.active)
         return ix;
     ix.id = rec.id;
-    name = rec.name;
-    if (const void *zero = std::memchr(name.data(), 0, name.size()))
-        std::fill(name.begin() + (static_cast<const char *>(zero) - name.data()), name.end(), '\0');
-    ix.nameHash = nameHash(name);
+    ix.nameHash = nameHash(rec);
     const MapCalibration &cal = settings_.calibration;
     if (positionFitsConversions(rec.ncord, rec.ecord, cal)) {
         ix.placed = true;
@@ -256,13 +280,28 @@ Validator::Indexed Validator::indexFor(const lmRec &rec, NameKey &name) const
     return ix;
 }
 
-// The slot of the name, or the empty slot where it would go.
-std::size_t Validator::nameSlotOf(std::uint64_t hash, const NameKey &name) const
+// The slot of record n's name as the set holds it, or the empty slot where it would go. The
+// records in the indexes hold the names they were indexed with, but for n.
+std::size_t Validator::nameSlotOf(const lmT &set, int n) const
 {
+    const std::uint32_t hash = indexed_[static_cast<std::size_t>(n)].nameHash;
+    const lmRec &rec = set.recs[static_cast<std::size_t>(n)];
     const std::size_t mask = nameSlots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    std::size_t i = hash & mask;
     while (nameSlots_[i].head != 0 &&
-           (nameSlots_[i].hash != hash || names_[static_cast<std::size_t>(nameSlots_[i].head)] != name))
+           (nameSlots_[i].hash != hash || !sameName(set.recs[static_cast<std::size_t>(nameSlots_[i].head)], rec)))
+        i = (i + 1) & mask;
+    return i;
+}
+
+// The slot whose list holds record n, found by the hash the indexes hold for n: also when the set
+// has changed n's name since.
+std::size_t Validator::slotHolding(int n) const
+{
+    const std::uint32_t hash = indexed_[static_cast<std::size_t>(n)].nameHash;
+    const std::size_t mask = nameSlots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (nameSlots_[i].head != 0 && (nameSlots_[i].hash != hash || !listHolds(nameSlots_[i].head, nameNext_, n)))
         i = (i + 1) & mask;
     return i;
 }
@@ -302,14 +341,14 @@ std::int32_t &Validator::cellHeadFor(std::int32_t cx, std::int32_t cy)
     return farCells_[cellKey(cx, cy)];
 }
 
-void Validator::addToIndexes(int n)
+void Validator::addToIndexes(const lmT &set, int n)
 {
     const Indexed &ix = indexed_[static_cast<std::size_t>(n)];
     if (!ix.active)
         return;
     linkSorted(idHead_[ix.id], idNext_, n);
     ++idCount_[ix.id];
-    const std::size_t slot = nameSlotOf(ix.nameHash, names_[static_cast<std::size_t>(n)]);
+    const std::size_t slot = nameSlotOf(set, n);
     nameSlots_[slot].hash = ix.nameHash;
     linkSorted(nameSlots_[slot].head, nameNext_, n);
     ++nameSlots_[slot].count;
@@ -324,7 +363,7 @@ void Validator::removeFromIndexes(int n)
         return;
     unlink(idHead_[ix.id], idNext_, n);
     --idCount_[ix.id];
-    const std::size_t slot = nameSlotOf(ix.nameHash, names_[static_cast<std::size_t>(n)]);
+    const std::size_t slot = slotHolding(n);
     if (nameSlots_[slot].head != 0) {
         unlink(nameSlots_[slot].head, nameNext_, n);
         if (--nameSlots_[slot].count == 0)
@@ -349,7 +388,7 @@ void Validator::collectRelated(int n, std::vector<int> &into) const
         return;
     for (std::int32_t m = idHead_[ix.id]; m != 0; m = idNext_[static_cast<std::size_t>(m)])
         into.push_back(m);
-    const std::size_t slot = nameSlotOf(ix.nameHash, names_[static_cast<std::size_t>(n)]);
+    const std::size_t slot = slotHolding(n);
     for (std::int32_t m = nameSlots_[slot].head; m != 0; m = nameNext_[static_cast<std::size_t>(m)])
         into.push_back(m);
     if (!ix.placed)
@@ -413,7 +452,7 @@ void Validator::checkRecord(const lmT &set, int n)
             add(FindingLevel::Error, "duplicate-id",
                 "id " + decimal(ix.id) + " is also the id of " +
                     otherRecords(set, idHead_[ix.id], idNext_, static_cast<std::size_t>(sameId), n));
-        const NameSlot &sameName = nameSlots_[nameSlotOf(ix.nameHash, names_[static_cast<std::size_t>(n)])];
+        const NameSlot &sameName = nameSlots_[nameSlotOf(set, n)];
         if (sameName.count > 1)
             add(FindingLevel::Warning, "duplicate-name",
                 "the name is also the name of " +
@@ -484,7 +523,6 @@ void Validator::checkRecord(const lmT &set, int n)
 void Validator::resizeRecords(std::size_t records)
 {
     indexed_.resize(records + 1);
-    names_.resize(records + 1);
     idNext_.resize(records + 1, 0);
     nameNext_.resize(records + 1, 0);
     cellNext_.resize(records + 1, 0);
@@ -498,7 +536,6 @@ void Validator::checkAll(const lmT &set)
     idNext_.assign(records + 1, 0);
     nameNext_.assign(records + 1, 0);
     cellNext_.assign(records + 1, 0);
-    names_.resize(records + 1);
     idHead_.assign(1u << 16, 0);
     idCount_.assign(1u << 16, 0);
     std::size_t slots = 64;
@@ -510,8 +547,8 @@ void Validator::checkAll(const lmT &set)
     findings_.assign(records + 1, {});
     // From the last record down, so that every list grows at its head.
     for (std::size_t n = records; n >= 1; --n) {
-        indexed_[n] = indexFor(set.recs[n], names_[n]);
-        addToIndexes(static_cast<int>(n));
+        indexed_[n] = indexFor(set.recs[n]);
+        addToIndexes(set, static_cast<int>(n));
     }
     checkHeader(set);
     for (std::size_t n = 1; n <= records; ++n)
@@ -543,9 +580,8 @@ void Validator::recheckRecord(const lmT &set, int n)
         affected.push_back(r);
         collectRelated(r, affected);
         removeFromIndexes(r);
-        indexed_[static_cast<std::size_t>(r)] =
-            indexFor(set.recs[static_cast<std::size_t>(r)], names_[static_cast<std::size_t>(r)]);
-        addToIndexes(r);
+        indexed_[static_cast<std::size_t>(r)] = indexFor(set.recs[static_cast<std::size_t>(r)]);
+        addToIndexes(set, r);
         collectRelated(r, affected);
     };
     for (std::size_t m = known + 1; m <= records; ++m)

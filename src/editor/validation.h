@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -84,9 +83,6 @@ public:
     const ValidationSettings &settings() const { return settings_; }
 
 private:
-    // A name as the indexes key it: the bytes up to the first zero, the rest cleared.
-    using NameKey = std::array<char, 40>;
-
     // What the indexes hold of a record, so a change can be undone in them.
     struct Indexed {
         bool active = false;
@@ -94,24 +90,26 @@ private:
         std::int32_t x = 0;  // view position at zoom 1.00
         std::int32_t y = 0;
         std::uint16_t id = 0;
-        std::uint64_t nameHash = 0;
+        std::uint32_t nameHash = 0; // of the name up to its first zero byte
     };
 
     // One name shared by `count` active records; `head` the lowest of them, the rest follow in
-    // nameNext_. An empty slot has head 0.
+    // nameNext_. An empty slot has head 0. The names themselves are the records': the indexes
+    // keep no copy, so a full check touches little memory besides the records.
     struct NameSlot {
-        std::uint64_t hash = 0;
+        std::uint32_t hash = 0;
         std::int32_t head = 0;
         std::int32_t count = 0;
     };
 
-    Indexed indexFor(const lmRec &rec, NameKey &name) const;
-    void addToIndexes(int n);
+    Indexed indexFor(const lmRec &rec) const;
+    void addToIndexes(const lmT &set, int n);
     void removeFromIndexes(int n);
     void collectRelated(int n, std::vector<int> &into) const;
     void checkRecord(const lmT &set, int n);
     void checkHeader(const lmT &set);
-    std::size_t nameSlotOf(std::uint64_t hash, const NameKey &name) const;
+    std::size_t nameSlotOf(const lmT &set, int n) const;
+    std::size_t slotHolding(int n) const;
     void dropNameSlot(std::size_t slot);
     const std::int32_t *cellHead(std::int32_t cx, std::int32_t cy) const;
     std::int32_t &cellHeadFor(std::int32_t cx, std::int32_t cy);
@@ -121,7 +119,6 @@ private:
     // Whether the folder holds the LO file of each (type, number) of the set's kind.
     std::vector<bool> loPresent_;
     std::vector<Indexed> indexed_; // per record, element 0 unused
-    std::vector<NameKey> names_;   // per record: the name the indexes hold
     // The records of one id, of one name and of one grid cell, each a list in record order: the
     // first in a head, the next of record n in the record's entry of the *Next_ arrays (0: none).
     std::vector<std::int32_t> idHead_;  // per id
