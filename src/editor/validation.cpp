@@ -288,7 +288,8 @@ std::size_t Validator::nameSlotOf(const lmT &set, int n) const
     const lmRec &rec = set.recs[static_cast<std::size_t>(n)];
     const std::size_t mask = nameSlots_.size() - 1;
     std::size_t i = hash & mask;
-    while (nameSlots_[i].head != 0 &&
+    // A slot headed by n itself holds n's name: no need to read another record.
+    while (nameSlots_[i].head != 0 && nameSlots_[i].head != n &&
            (nameSlots_[i].hash != hash || !sameName(set.recs[static_cast<std::size_t>(nameSlots_[i].head)], rec)))
         i = (i + 1) & mask;
     return i;
