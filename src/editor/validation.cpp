@@ -48,18 +48,21 @@ long double inverseCosBaseLat(const MapCalibration &cal)
 // conversions return: the checked view conversion at the largest view, which bounds every view and
 // bitmap the editor shows. The plain conversions keep only the low 32 bits of a result, so a
 // hostile coordinate would otherwise wrap around to some pixel inside the picture. A coordinate
-// that is not a number does not fit either (the checked conversions read it as 0).
-bool positionFitsConversions(long double lat, long double lon, const MapCalibration &cal)
+// that is not a number does not fit either (the checked conversions read it as 0). `column` and
+// `row` are the linear column and the row of the frame at zoom 1.00.
+bool positionFitsConversions(long double lat, long double lon, long double column, long double row,
+                             const MapCalibration &cal)
 {
     if (!std::isfinite(lat) || !std::isfinite(lon))
         return false;
-    // The checked column is nearest(r * column) plus a shift of at most 1000 * |r| + 1001 pixels,
-    // and |r| <= 1 / |cos baseLat|: a position well inside these bounds fits without the 80-bit
-    // cosine the checked conversion takes. The margin covers the rounding of the bound itself.
+    // At the largest view the checked column is nearest(r * 8 * column) plus a shift of at most
+    // 1000 * |r| + 1001 pixels, and |r| <= 1 / |cos baseLat|: a position well inside these bounds
+    // fits without the 80-bit cosine the checked conversion takes. The margin covers the rounding
+    // of the bound and the last bits in which 8 * column may differ from the larger view's column.
     constexpr long double kInside = 2147483647.0L - 4096.0L;
-    const long double column = (lon - cal.leftLon) / (cal.lonSpan / kLargestViewWidth);
-    const long double row = (cal.topLat - lat) / (cal.latSpan / kLargestViewHeight);
-    if (fabsl(row) < kInside && (fabsl(column) + 1000.0L) * fabsl(inverseCosBaseLat(cal)) + 1002.0L < kInside)
+    constexpr long double kZoom = static_cast<long double>(kLargestViewWidth / kFrameWidth);
+    if (fabsl(kZoom * row) < kInside &&
+        (fabsl(kZoom * column) + 1000.0L) * fabsl(inverseCosBaseLat(cal)) + 1002.0L < kInside)
         return true;
     return checkedViewPosition(lon, lat, cal, kLargestViewWidth, kLargestViewHeight).has_value();
 }
@@ -216,10 +219,9 @@ int hexDigit(char c)
 // viewX's 80-bit cosine costs more than all the other checks of a record together; the 64-bit
 // cosine gives the same two rounded terms wherever neither lies near a half, and viewX itself
 // decides the rest.
-std::int32_t frameColumn(long double lat, long double lon, const MapCalibration &cal)
+// viewX at the frame from its linear column q = (lon - leftLon) / (lonSpan / 4000).
+std::int32_t frameColumnOf(long double lat, long double lon, long double q, const MapCalibration &cal)
 {
-    const long double step = cal.lonSpan / static_cast<long double>(kFrameWidth);
-    const long double q = (lon - cal.leftLon) / step;
     const long double ratio =
         static_cast<long double>(std::cos(static_cast<double>(lat * kRadiansPerDegree))) *
         inverseCosBaseLat(cal);
@@ -228,6 +230,11 @@ std::int32_t frameColumn(long double lat, long double lon, const MapCalibration 
     if (nearHalf(linear) || nearHalf(shift))
         return viewX(lon, lat, cal, kFrameWidth);
     return static_cast<std::int32_t>(llrintl(linear) + llrintl(shift));
+}
+
+std::int32_t frameColumn(long double lat, long double lon, const MapCalibration &cal)
+{
+    return frameColumnOf(lat, lon, (lon - cal.leftLon) / (cal.lonSpan / static_cast<long double>(kFrameWidth)), cal);
 }
 
 const char *levelName(FindingLevel level)
@@ -243,7 +250,11 @@ const char *levelName(FindingLevel level)
     return "error";
 }
 
-Validator::Validator(ValidationSettings settings) : settings_(std::move(settings)), loPresent_(1u << 16, false)
+Validator::Validator(ValidationSettings settings)
+    : settings_(std::move(settings)),
+      frameStepX_(settings_.calibration.lonSpan / static_cast<long double>(kFrameWidth)),
+      frameStepY_(settings_.calibration.latSpan / static_cast<long double>(kFrameHeight)),
+      loPresent_(1u << 16, false)
 {
     // One listing of the folder, matched as the LO view matches a name: the files' names lowered
     // against the lowered name the record gives (lowerAscii of loFileName, whose type and number
@@ -272,10 +283,16 @@ Validator::Indexed Validator::indexFor(const lmRec &rec) const
     ix.id = rec.id;
     ix.nameHash = nameHash(rec);
     const MapCalibration &cal = settings_.calibration;
-    if (positionFitsConversions(rec.ncord, rec.ecord, cal)) {
+    // The linear column and the row as viewX and viewY form them (the same steps, divided by).
+    const long double lat = rec.ncord;
+    const long double lon = rec.ecord;
+    const long double column = (lon - cal.leftLon) / frameStepX_;
+    const long double row = (cal.topLat - lat) / frameStepY_;
+    if (positionFitsConversions(lat, lon, column, row, cal)) {
         ix.placed = true;
-        ix.x = frameColumn(rec.ncord, rec.ecord, cal);
-        ix.y = viewY(rec.ncord, cal, kFrameHeight);
+        ix.x = frameColumnOf(lat, lon, column, cal);
+        // viewY: the row to the nearest integer, which fits since the position does.
+        ix.y = static_cast<std::int32_t>(llrintl(row));
     }
     return ix;
 }

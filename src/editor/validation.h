@@ -116,6 +116,9 @@ private:
     void resizeRecords(std::size_t records);
 
     ValidationSettings settings_;
+    // The frame's degrees per pixel, as viewX and viewY compute them.
+    long double frameStepX_;
+    long double frameStepY_;
     // Whether the folder holds the LO file of each (type, number) of the set's kind.
     std::vector<bool> loPresent_;
     std::vector<Indexed> indexed_; // per record, element 0 unused
