@@ -155,7 +155,8 @@ void unlink(std::int32_t &head, std::vector<std::int32_t> &next, int n)
 
 std::uint64_t cellKey(std::int32_t cx, std::int32_t cy)
 {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) | static_cast<std::uint32_t>(cy);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) |
+           static_cast<std::uint32_t>(cy);
 }
 
 // The grid's cells in a flat array: the frame's, and a ring of one cell around them, so that the
@@ -167,7 +168,8 @@ constexpr std::int32_t kGridRows = (kFrameHeight + kHitDistance - 1) / kHitDista
 std::size_t nameLength(const lmRec &rec)
 {
     const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
-    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data()) : rec.name.size();
+    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data())
+                : rec.name.size();
 }
 
 // Whether two records have one name (as nameText gives it).
@@ -234,7 +236,8 @@ std::int32_t frameColumnOf(long double lat, long double lon, long double q, cons
 
 std::int32_t frameColumn(long double lat, long double lon, const MapCalibration &cal)
 {
-    return frameColumnOf(lat, lon, (lon - cal.leftLon) / (cal.lonSpan / static_cast<long double>(kFrameWidth)), cal);
+    return frameColumnOf(lat, lon,
+                         (lon - cal.leftLon) / (cal.lonSpan / static_cast<long double>(kFrameWidth)), cal);
 }
 
 const char *levelName(FindingLevel level)
@@ -307,7 +310,8 @@ std::size_t Validator::nameSlotOf(const lmT &set, int n) const
     std::size_t i = hash & mask;
     // A slot headed by n itself holds n's name: no need to read another record.
     while (nameSlots_[i].head != 0 && nameSlots_[i].head != n &&
-           (nameSlots_[i].hash != hash || !sameName(set.recs[static_cast<std::size_t>(nameSlots_[i].head)], rec)))
+           (nameSlots_[i].hash != hash ||
+            !sameName(set.recs[static_cast<std::size_t>(nameSlots_[i].head)], rec)))
         i = (i + 1) & mask;
     return i;
 }
@@ -319,7 +323,8 @@ std::size_t Validator::slotHolding(int n) const
     const std::uint32_t hash = indexed_[static_cast<std::size_t>(n)].nameHash;
     const std::size_t mask = nameSlots_.size() - 1;
     std::size_t i = hash & mask;
-    while (nameSlots_[i].head != 0 && (nameSlots_[i].hash != hash || !listHolds(nameSlots_[i].head, nameNext_, n)))
+    while (nameSlots_[i].head != 0 &&
+           (nameSlots_[i].hash != hash || !listHolds(nameSlots_[i].head, nameNext_, n)))
         i = (i + 1) & mask;
     return i;
 }

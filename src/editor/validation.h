@@ -61,9 +61,9 @@ struct ValidationSettings {
 };
 
 // The checks over one set. A full check visits every record once and builds indexes (ids, names,
-// a grid of symbol positions) in flat arrays, so that 65 535 records cost a few reads of the file; a change of one record is then re-checked against those indexes:
-// the record itself and the records that shared its id, its name or its click square before or
-// after the change, and nothing else.
+// a grid of symbol positions) in flat arrays, so that 65 535 records cost a few reads of the file; a change
+// of one record is then re-checked against those indexes: the record itself and the records that shared its
+// id, its name or its click square before or after the change, and nothing else.
 class Validator {
 public:
     explicit Validator(ValidationSettings settings);
