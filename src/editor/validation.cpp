@@ -1,7 +1,9 @@
 #include "editor/validation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "common/text.h"
@@ -43,24 +45,26 @@ long double inverseCosBaseLat(const MapCalibration &cal)
 }
 
 // Whether the position converts to view and bitmap pixels without leaving the 32-bit integers the
-// conversions return. The conversions keep only the low 32 bits of a result, so a hostile
-// coordinate would otherwise wrap around to some pixel inside the picture. Checked at the largest
-// view, which bounds every view and bitmap the editor shows. The columns follow viewX's formula
-// (the ratio times the linear column plus the meridian shift), the rows viewY's.
-bool positionFitsConversions(long double lat, long double lon, const MapCalibration &cal)
+// conversions return: the checked view conversion at the largest view, which bounds every view and
+// bitmap the editor shows. The plain conversions keep only the low 32 bits of a result, so a
+// hostile coordinate would otherwise wrap around to some pixel inside the picture. A coordinate
+// that is not a number does not fit either (the checked conversions read it as 0). `column` and
+// `row` are the linear column and the row of the frame at zoom 1.00.
+bool positionFitsConversions(long double lat, long double lon, long double column, long double row,
+                             const MapCalibration &cal)
 {
-    constexpr long double kLimit = 2147483647.0L;
-    const long double column = (lon - cal.leftLon) / (cal.lonSpan / kLargestViewWidth);
-    const long double row = (cal.topLat - lat) / (cal.latSpan / kLargestViewHeight);
-    if (!std::isfinite(column) || !std::isfinite(row) || fabsl(row) >= kLimit)
+    if (!std::isfinite(lat) || !std::isfinite(lon))
         return false;
-    // |ratio| <= 1 / |cos baseLat|: a column well inside the limit needs no cosine.
-    const long double maxRatio = fabsl(inverseCosBaseLat(cal));
-    if ((fabsl(column) + 1000.0L) * maxRatio + 1000.0L < kLimit)
+    // At the largest view the checked column is nearest(r * 8 * column) plus a shift of at most
+    // 1000 * |r| + 1001 pixels, and |r| <= 1 / |cos baseLat|: a position well inside these bounds
+    // fits without the 80-bit cosine the checked conversion takes. The margin covers the rounding
+    // of the bound and the last bits in which 8 * column may differ from the larger view's column.
+    constexpr long double kInside = 2147483647.0L - 4096.0L;
+    constexpr long double kZoom = static_cast<long double>(kLargestViewWidth / kFrameWidth);
+    if (fabsl(kZoom * row) < kInside &&
+        (fabsl(kZoom * column) + 1000.0L) * fabsl(inverseCosBaseLat(cal)) + 1002.0L < kInside)
         return true;
-    const long double ratio = parallelRatio(lat, cal);
-    const long double x = ratio * column + (1000.0L - ratio * 1000.0L);
-    return std::isfinite(x) && fabsl(x) < kLimit;
+    return checkedViewPosition(lon, lat, cal, kLargestViewWidth, kLargestViewHeight).has_value();
 }
 
 // Within this distance of a half, a column computed with a 64-bit cosine might round the other
@@ -96,17 +100,18 @@ std::string recordLine(const lmT &set, int n)
     return decimal(n) + " " + set.recs[static_cast<std::size_t>(n)].nameText();
 }
 
-// "record 4 Foo", "records 4 Foo, 23 Bar and 2 more".
-std::string otherRecords(const lmT &set, const std::vector<int> &group, int self)
+// "record 4 Foo", "records 4 Foo, 23 Bar and 2 more": the records of a list of `size` records
+// starting at `head` (the next of record m in next[m]), but `self`.
+std::string otherRecords(const lmT &set, std::int32_t head, const std::vector<std::int32_t> &next,
+                         std::size_t size, int self)
 {
     std::string text;
     std::size_t listed = 0;
-    for (int other : group) {
+    for (std::int32_t other = head; other != 0; other = next[static_cast<std::size_t>(other)]) {
         if (other == self)
             continue;
         if (listed == kListedOthers)
-            return "records " + text + " and " + decimal(static_cast<long long>(group.size() - 1 - listed)) +
-                   " more";
+            return "records " + text + " and " + decimal(static_cast<long long>(size - 1 - listed)) + " more";
         text += (listed == 0 ? "" : ", ") + recordLine(set, other);
         ++listed;
     }
@@ -118,22 +123,97 @@ std::int32_t floorDiv(std::int32_t v, std::int32_t d)
     return v >= 0 ? v / d : -((-static_cast<std::int64_t>(v) + d - 1) / d);
 }
 
-void insertSorted(std::vector<int> &group, int n)
+// Puts n into the list at `head`, in record order. Records come in descending order during a full
+// check, so there the list only ever grows at its head.
+void linkSorted(std::int32_t &head, std::vector<std::int32_t> &next, int n)
 {
-    group.insert(std::lower_bound(group.begin(), group.end(), n), n);
+    if (head == 0 || head > n) {
+        next[static_cast<std::size_t>(n)] = head;
+        head = n;
+        return;
+    }
+    std::int32_t at = head;
+    while (next[static_cast<std::size_t>(at)] != 0 && next[static_cast<std::size_t>(at)] < n)
+        at = next[static_cast<std::size_t>(at)];
+    next[static_cast<std::size_t>(n)] = next[static_cast<std::size_t>(at)];
+    next[static_cast<std::size_t>(at)] = n;
 }
 
-template <class Map, class Key> void eraseFrom(Map &map, const Key &key, int n)
+void unlink(std::int32_t &head, std::vector<std::int32_t> &next, int n)
 {
-    const auto it = map.find(key);
-    if (it == map.end())
-        return;
-    std::vector<int> &group = it->second;
-    const auto at = std::lower_bound(group.begin(), group.end(), n);
-    if (at != group.end() && *at == n)
-        group.erase(at);
-    if (group.empty())
-        map.erase(it);
+    if (head == n) {
+        head = next[static_cast<std::size_t>(n)];
+    } else {
+        std::int32_t at = head;
+        while (at != 0 && next[static_cast<std::size_t>(at)] != n)
+            at = next[static_cast<std::size_t>(at)];
+        if (at != 0)
+            next[static_cast<std::size_t>(at)] = next[static_cast<std::size_t>(n)];
+    }
+    next[static_cast<std::size_t>(n)] = 0;
+}
+
+std::uint64_t cellKey(std::int32_t cx, std::int32_t cy)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) |
+           static_cast<std::uint32_t>(cy);
+}
+
+// The grid's cells in a flat array: the frame's, and a ring of one cell around them, so that the
+// neighbours of a symbol on the map never leave the array.
+constexpr std::int32_t kGridColumns = kFrameWidth / kHitDistance + 2;
+constexpr std::int32_t kGridRows = (kFrameHeight + kHitDistance - 1) / kHitDistance + 2;
+
+// The length of a record's name up to its first zero byte.
+std::size_t nameLength(const lmRec &rec)
+{
+    const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
+    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data())
+                : rec.name.size();
+}
+
+// Whether two records have one name (as nameText gives it).
+bool sameName(const lmRec &a, const lmRec &b)
+{
+    const std::size_t length = nameLength(a);
+    return length == nameLength(b) && std::memcmp(a.name.data(), b.name.data(), length) == 0;
+}
+
+// A hash of a record's name up to its first zero byte: its five words, the bytes after the name
+// cleared, mixed.
+std::uint32_t nameHash(const lmRec &rec)
+{
+    std::array<char, 40> key{};
+    std::memcpy(key.data(), rec.name.data(), nameLength(rec));
+    std::uint64_t h = 0x9E3779B97F4A7C15u;
+    for (std::size_t i = 0; i < key.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, key.data() + i, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+        h ^= h >> 31;
+    }
+    h ^= h >> 29;
+    h *= 0x94D049BB133111EBu;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Whether the list at `head` (in record order) holds n.
+bool listHolds(std::int32_t head, const std::vector<std::int32_t> &next, int n)
+{
+    std::int32_t m = head;
+    while (m != 0 && m < n)
+        m = next[static_cast<std::size_t>(m)];
+    return m == n;
+}
+
+// The digit of a lower-case hexadecimal digit, -1 for anything else.
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 } // namespace
@@ -141,10 +221,9 @@ template <class Map, class Key> void eraseFrom(Map &map, const Key &key, int n)
 // viewX's 80-bit cosine costs more than all the other checks of a record together; the 64-bit
 // cosine gives the same two rounded terms wherever neither lies near a half, and viewX itself
 // decides the rest.
-std::int32_t frameColumn(long double lat, long double lon, const MapCalibration &cal)
+// viewX at the frame from its linear column q = (lon - leftLon) / (lonSpan / 4000).
+std::int32_t frameColumnOf(long double lat, long double lon, long double q, const MapCalibration &cal)
 {
-    const long double step = cal.lonSpan / static_cast<long double>(kFrameWidth);
-    const long double q = (lon - cal.leftLon) / step;
     const long double ratio =
         static_cast<long double>(std::cos(static_cast<double>(lat * kRadiansPerDegree))) *
         inverseCosBaseLat(cal);
@@ -153,6 +232,12 @@ std::int32_t frameColumn(long double lat, long double lon, const MapCalibration 
     if (nearHalf(linear) || nearHalf(shift))
         return viewX(lon, lat, cal, kFrameWidth);
     return static_cast<std::int32_t>(llrintl(linear) + llrintl(shift));
+}
+
+std::int32_t frameColumn(long double lat, long double lon, const MapCalibration &cal)
+{
+    return frameColumnOf(lat, lon,
+                         (lon - cal.leftLon) / (cal.lonSpan / static_cast<long double>(kFrameWidth)), cal);
 }
 
 const char *levelName(FindingLevel level)
@@ -168,20 +253,28 @@ const char *levelName(FindingLevel level)
     return "error";
 }
 
-Validator::Validator(ValidationSettings settings) : settings_(std::move(settings))
+Validator::Validator(ValidationSettings settings)
+    : settings_(std::move(settings)),
+      frameStepX_(settings_.calibration.lonSpan / static_cast<long double>(kFrameWidth)),
+      frameStepY_(settings_.calibration.latSpan / static_cast<long double>(kFrameHeight)),
+      loPresent_(1u << 16, false)
 {
-    // One listing of the folder, matched as the LO view matches a name: the files' names lowered,
-    // looked up with the lowered name the record gives (lowerAscii of loFileName). Asking the
-    // file system once per record would list the folder once per record.
-    if (settings_.loFolder)
-        for (std::string &name : matchingFileNames(*settings_.loFolder, kAnyLoPattern))
-            loFiles_.insert(std::move(name));
-}
-
-std::uint64_t Validator::cellKey(std::int32_t cx, std::int32_t cy)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) |
-           static_cast<std::uint32_t>(cy);
+    // One listing of the folder, matched as the LO view matches a name: the files' names lowered
+    // against the lowered name the record gives (lowerAscii of loFileName, whose type and number
+    // are two hexadecimal digits each). Asking the file system once per record would list the
+    // folder once per record; a table by type and number answers a record without a string.
+    if (!settings_.loFolder)
+        return;
+    const std::string prefix = lowerAscii(loFileName(settings_.kind, 0, 0)).substr(0, 4);
+    for (const std::string &name : matchingFileNames(*settings_.loFolder, kAnyLoPattern)) {
+        if (name.compare(0, 4, prefix) != 0)
+            continue;
+        int value = 0;
+        for (std::size_t i = 4; i < 8 && value >= 0; ++i)
+            value = hexDigit(name[i]) < 0 ? -1 : value * 16 + hexDigit(name[i]);
+        if (value >= 0)
+            loPresent_[static_cast<std::size_t>(value)] = true;
+    }
 }
 
 Validator::Indexed Validator::indexFor(const lmRec &rec) const
@@ -191,25 +284,99 @@ Validator::Indexed Validator::indexFor(const lmRec &rec) const
     if (!ix.active)
         return ix;
     ix.id = rec.id;
-    ix.name = rec.nameText();
+    ix.nameHash = nameHash(rec);
     const MapCalibration &cal = settings_.calibration;
-    if (positionFitsConversions(rec.ncord, rec.ecord, cal)) {
+    // The linear column and the row as viewX and viewY form them (the same steps, divided by).
+    const long double lat = rec.ncord;
+    const long double lon = rec.ecord;
+    const long double column = (lon - cal.leftLon) / frameStepX_;
+    const long double row = (cal.topLat - lat) / frameStepY_;
+    if (positionFitsConversions(lat, lon, column, row, cal)) {
         ix.placed = true;
-        ix.x = frameColumn(rec.ncord, rec.ecord, cal);
-        ix.y = viewY(rec.ncord, cal, kFrameHeight);
+        ix.x = frameColumnOf(lat, lon, column, cal);
+        // viewY: the row to the nearest integer, which fits since the position does.
+        ix.y = static_cast<std::int32_t>(llrintl(row));
     }
     return ix;
 }
 
-void Validator::addToIndexes(int n)
+// The slot of record n's name as the set holds it, or the empty slot where it would go. The
+// records in the indexes hold the names they were indexed with, but for n.
+std::size_t Validator::nameSlotOf(const lmT &set, int n) const
+{
+    const std::uint32_t hash = indexed_[static_cast<std::size_t>(n)].nameHash;
+    const lmRec &rec = set.recs[static_cast<std::size_t>(n)];
+    const std::size_t mask = nameSlots_.size() - 1;
+    std::size_t i = hash & mask;
+    // A slot headed by n itself holds n's name: no need to read another record.
+    while (nameSlots_[i].head != 0 && nameSlots_[i].head != n &&
+           (nameSlots_[i].hash != hash ||
+            !sameName(set.recs[static_cast<std::size_t>(nameSlots_[i].head)], rec)))
+        i = (i + 1) & mask;
+    return i;
+}
+
+// The slot whose list holds record n, found by the hash the indexes hold for n: also when the set
+// has changed n's name since.
+std::size_t Validator::slotHolding(int n) const
+{
+    const std::uint32_t hash = indexed_[static_cast<std::size_t>(n)].nameHash;
+    const std::size_t mask = nameSlots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (nameSlots_[i].head != 0 &&
+           (nameSlots_[i].hash != hash || !listHolds(nameSlots_[i].head, nameNext_, n)))
+        i = (i + 1) & mask;
+    return i;
+}
+
+// Empties a slot, moving back the slots after it that could not take their own place, so that every
+// name stays reachable from its hash's slot without marks for removed names.
+void Validator::dropNameSlot(std::size_t slot)
+{
+    const std::size_t mask = nameSlots_.size() - 1;
+    std::size_t hole = slot;
+    for (std::size_t j = (hole + 1) & mask; nameSlots_[j].head != 0; j = (j + 1) & mask) {
+        const std::size_t home = static_cast<std::size_t>(nameSlots_[j].hash) & mask;
+        // The entry at j may move to the hole when its home does not lie after the hole (cyclically
+        // within hole+1..j).
+        if (((j - home) & mask) >= ((j - hole) & mask)) {
+            nameSlots_[hole] = nameSlots_[j];
+            hole = j;
+        }
+    }
+    nameSlots_[hole] = NameSlot{};
+}
+
+const std::int32_t *Validator::cellHead(std::int32_t cx, std::int32_t cy) const
+{
+    if (cx >= -1 && cx < kGridColumns - 1 && cy >= -1 && cy < kGridRows - 1)
+        return &cellHeads_[static_cast<std::size_t>((cy + 1) * kGridColumns + (cx + 1))];
+    if (farCells_.empty())
+        return nullptr;
+    const auto it = farCells_.find(cellKey(cx, cy));
+    return it == farCells_.end() ? nullptr : &it->second;
+}
+
+std::int32_t &Validator::cellHeadFor(std::int32_t cx, std::int32_t cy)
+{
+    if (cx >= -1 && cx < kGridColumns - 1 && cy >= -1 && cy < kGridRows - 1)
+        return cellHeads_[static_cast<std::size_t>((cy + 1) * kGridColumns + (cx + 1))];
+    return farCells_[cellKey(cx, cy)];
+}
+
+void Validator::addToIndexes(const lmT &set, int n)
 {
     const Indexed &ix = indexed_[static_cast<std::size_t>(n)];
     if (!ix.active)
         return;
-    insertSorted(byId_[ix.id], n);
-    insertSorted(byName_[ix.name], n);
+    linkSorted(idHead_[ix.id], idNext_, n);
+    ++idCount_[ix.id];
+    const std::size_t slot = nameSlotOf(set, n);
+    nameSlots_[slot].hash = ix.nameHash;
+    linkSorted(nameSlots_[slot].head, nameNext_, n);
+    ++nameSlots_[slot].count;
     if (ix.placed)
-        insertSorted(byCell_[cellKey(floorDiv(ix.x, kHitDistance), floorDiv(ix.y, kHitDistance))], n);
+        linkSorted(cellHeadFor(floorDiv(ix.x, kHitDistance), floorDiv(ix.y, kHitDistance)), cellNext_, n);
 }
 
 void Validator::removeFromIndexes(int n)
@@ -217,10 +384,22 @@ void Validator::removeFromIndexes(int n)
     const Indexed &ix = indexed_[static_cast<std::size_t>(n)];
     if (!ix.active)
         return;
-    eraseFrom(byId_, ix.id, n);
-    eraseFrom(byName_, ix.name, n);
-    if (ix.placed)
-        eraseFrom(byCell_, cellKey(floorDiv(ix.x, kHitDistance), floorDiv(ix.y, kHitDistance)), n);
+    unlink(idHead_[ix.id], idNext_, n);
+    --idCount_[ix.id];
+    const std::size_t slot = slotHolding(n);
+    if (nameSlots_[slot].head != 0) {
+        unlink(nameSlots_[slot].head, nameNext_, n);
+        if (--nameSlots_[slot].count == 0)
+            dropNameSlot(slot);
+    }
+    if (ix.placed) {
+        const std::int32_t cx = floorDiv(ix.x, kHitDistance);
+        const std::int32_t cy = floorDiv(ix.y, kHitDistance);
+        std::int32_t &head = cellHeadFor(cx, cy);
+        unlink(head, cellNext_, n);
+        if (head == 0 && !(cx >= -1 && cx < kGridColumns - 1 && cy >= -1 && cy < kGridRows - 1))
+            farCells_.erase(cellKey(cx, cy));
+    }
 }
 
 // The records whose findings depend on record n as the indexes now hold it: those with its id or
@@ -230,20 +409,21 @@ void Validator::collectRelated(int n, std::vector<int> &into) const
     const Indexed &ix = indexed_[static_cast<std::size_t>(n)];
     if (!ix.active)
         return;
-    if (const auto it = byId_.find(ix.id); it != byId_.end())
-        into.insert(into.end(), it->second.begin(), it->second.end());
-    if (const auto it = byName_.find(ix.name); it != byName_.end())
-        into.insert(into.end(), it->second.begin(), it->second.end());
+    for (std::int32_t m = idHead_[ix.id]; m != 0; m = idNext_[static_cast<std::size_t>(m)])
+        into.push_back(m);
+    const std::size_t slot = slotHolding(n);
+    for (std::int32_t m = nameSlots_[slot].head; m != 0; m = nameNext_[static_cast<std::size_t>(m)])
+        into.push_back(m);
     if (!ix.placed)
         return;
     const std::int32_t cx = floorDiv(ix.x, kHitDistance);
     const std::int32_t cy = floorDiv(ix.y, kHitDistance);
     for (std::int32_t dx = -1; dx <= 1; ++dx)
         for (std::int32_t dy = -1; dy <= 1; ++dy) {
-            const auto it = byCell_.find(cellKey(cx + dx, cy + dy));
-            if (it == byCell_.end())
+            const std::int32_t *head = cellHead(cx + dx, cy + dy);
+            if (head == nullptr)
                 continue;
-            for (int m : it->second) {
+            for (std::int32_t m = *head; m != 0; m = cellNext_[static_cast<std::size_t>(m)]) {
                 const Indexed &other = indexed_[static_cast<std::size_t>(m)];
                 if (m > n && std::abs(static_cast<std::int64_t>(other.x) - ix.x) < kHitDistance &&
                     std::abs(static_cast<std::int64_t>(other.y) - ix.y) < kHitDistance)
@@ -278,12 +458,10 @@ void Validator::checkRecord(const lmT &set, int n)
         out.push_back({n, level, check, recordLine(set, n) + ": " + what});
     };
 
-    if (ix.active && settings_.loFolder) {
-        const std::string lo = loFileName(settings_.kind, rec.lotype, rec.lonum);
-        if (!loFiles_.contains(lowerAscii(lo)))
-            add(FindingLevel::Error, "lo-file-missing",
-                "LO file " + lo + " not found in " + settings_.loFolderName);
-    }
+    if (ix.active && settings_.loFolder && !loPresent_[static_cast<std::size_t>(rec.lotype << 8 | rec.lonum)])
+        add(FindingLevel::Error, "lo-file-missing",
+            "LO file " + loFileName(settings_.kind, rec.lotype, rec.lonum) + " not found in " +
+                settings_.loFolderName);
     if (settings_.kind == LandmarkKind::Landmarks && rec.lotype > kLastNamedType)
         add(FindingLevel::Error, "type-out-of-range",
             "type " + decimal(rec.lotype) + " is outside the landmark types 0..15 (no symbol, no name)");
@@ -293,14 +471,15 @@ void Validator::checkRecord(const lmT &set, int n)
                 (rec.lotype >= 10 ? " (no symbol is drawn for it)" : ""));
 
     if (ix.active) {
-        const std::vector<int> &sameId = byId_.at(ix.id);
-        if (sameId.size() > 1)
+        if (const std::int32_t sameId = idCount_[ix.id]; sameId > 1)
             add(FindingLevel::Error, "duplicate-id",
-                "id " + decimal(ix.id) + " is also the id of " + otherRecords(set, sameId, n));
-        const std::vector<int> &sameName = byName_.at(ix.name);
-        if (sameName.size() > 1)
+                "id " + decimal(ix.id) + " is also the id of " +
+                    otherRecords(set, idHead_[ix.id], idNext_, static_cast<std::size_t>(sameId), n));
+        const NameSlot &sameName = nameSlots_[nameSlotOf(set, n)];
+        if (sameName.count > 1)
             add(FindingLevel::Warning, "duplicate-name",
-                "the name is also the name of " + otherRecords(set, sameName, n) +
+                "the name is also the name of " +
+                    otherRecords(set, sameName.head, nameNext_, static_cast<std::size_t>(sameName.count), n) +
                     " (the server's target list goes by name)");
         if (!ix.placed)
             add(FindingLevel::Error, "position-overflow",
@@ -312,14 +491,15 @@ void Validator::checkRecord(const lmT &set, int n)
                     " of the 4000 x 3000 frame at zoom 1.00");
     }
 
-    const float values[] = {rec.ncord, rec.ecord, rec.elev, rec.rota};
-    const char *const names[] = {"latitude", "longitude", "elevation", "rotation"};
-    std::string bad;
-    for (std::size_t i = 0; i < 4; ++i)
-        if (!isFinite(values[i]))
-            bad += (bad.empty() ? "" : ", ") + std::string(names[i]) + " " + realText(values[i]);
-    if (!bad.empty())
+    if (!isFinite(rec.ncord) || !isFinite(rec.ecord) || !isFinite(rec.elev) || !isFinite(rec.rota)) {
+        const float values[] = {rec.ncord, rec.ecord, rec.elev, rec.rota};
+        const char *const names[] = {"latitude", "longitude", "elevation", "rotation"};
+        std::string bad;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!isFinite(values[i]))
+                bad += (bad.empty() ? "" : ", ") + std::string(names[i]) + " " + realText(values[i]);
         add(FindingLevel::Error, "not-finite", bad + " is not a finite number");
+    }
     if (isFinite(rec.rota) && (rec.rota < 0 || rec.rota > 360))
         add(FindingLevel::Warning, "rotation-range", "rotation " + realText(rec.rota) + " is outside 0..360");
 
@@ -341,10 +521,10 @@ void Validator::checkRecord(const lmT &set, int n)
         int winner = 0;
         for (std::int32_t dx = -1; dx <= 1; ++dx)
             for (std::int32_t dy = -1; dy <= 1; ++dy) {
-                const auto it = byCell_.find(cellKey(cx + dx, cy + dy));
-                if (it == byCell_.end())
+                const std::int32_t *head = cellHead(cx + dx, cy + dy);
+                if (head == nullptr)
                     continue;
-                for (int m : it->second) {
+                for (std::int32_t m = *head; m != 0; m = cellNext_[static_cast<std::size_t>(m)]) {
                     if (m >= n || (winner != 0 && m >= winner))
                         break;
                     const Indexed &other = indexed_[static_cast<std::size_t>(m)];
@@ -362,20 +542,36 @@ void Validator::checkRecord(const lmT &set, int n)
     }
 }
 
+// Grows the per-record arrays to `records`; new records start out empty (in no index).
+void Validator::resizeRecords(std::size_t records)
+{
+    indexed_.resize(records + 1);
+    idNext_.resize(records + 1, 0);
+    nameNext_.resize(records + 1, 0);
+    cellNext_.resize(records + 1, 0);
+    findings_.resize(records + 1);
+}
+
 void Validator::checkAll(const lmT &set)
 {
     const std::size_t records = set.recordCount();
     indexed_.assign(records + 1, Indexed{});
-    byId_.clear();
-    byName_.clear();
-    byCell_.clear();
-    byId_.reserve(records);
-    byName_.reserve(records);
-    byCell_.reserve(records);
+    idNext_.assign(records + 1, 0);
+    nameNext_.assign(records + 1, 0);
+    cellNext_.assign(records + 1, 0);
+    idHead_.assign(1u << 16, 0);
+    idCount_.assign(1u << 16, 0);
+    std::size_t slots = 64;
+    while (slots < 2 * (records + 1))
+        slots *= 2;
+    nameSlots_.assign(slots, NameSlot{});
+    cellHeads_.assign(static_cast<std::size_t>(kGridColumns * kGridRows), 0);
+    farCells_.clear();
     findings_.assign(records + 1, {});
-    for (std::size_t n = 1; n <= records; ++n) {
+    // From the last record down, so that every list grows at its head.
+    for (std::size_t n = records; n >= 1; --n) {
         indexed_[n] = indexFor(set.recs[n]);
-        addToIndexes(static_cast<int>(n));
+        addToIndexes(set, static_cast<int>(n));
     }
     checkHeader(set);
     for (std::size_t n = 1; n <= records; ++n)
@@ -389,14 +585,15 @@ void Validator::checkAll(const lmT &set)
 void Validator::recheckRecord(const lmT &set, int n)
 {
     const std::size_t records = set.recordCount();
-    if (indexed_.empty() || records < indexed_.size() - 1 || n < 1 || static_cast<std::size_t>(n) > records) {
+    // The name table stays at most half full: a set grown past that gets a full check.
+    if (indexed_.empty() || records < indexed_.size() - 1 || n < 1 || static_cast<std::size_t>(n) > records ||
+        2 * (records + 1) > nameSlots_.size()) {
         checkAll(set);
         return;
     }
     // Records added at the end since the last check start out empty and are checked below.
     const std::size_t known = indexed_.size() - 1;
-    indexed_.resize(records + 1);
-    findings_.resize(records + 1);
+    resizeRecords(records);
     std::vector<int> affected;
     for (std::size_t m = known + 1; m <= records; ++m)
         if (static_cast<int>(m) != n)
@@ -407,7 +604,7 @@ void Validator::recheckRecord(const lmT &set, int n)
         collectRelated(r, affected);
         removeFromIndexes(r);
         indexed_[static_cast<std::size_t>(r)] = indexFor(set.recs[static_cast<std::size_t>(r)]);
-        addToIndexes(r);
+        addToIndexes(set, r);
         collectRelated(r, affected);
     };
     for (std::size_t m = known + 1; m <= records; ++m)

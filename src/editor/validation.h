@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "geometry/calibration.h"
@@ -62,9 +61,9 @@ struct ValidationSettings {
 };
 
 // The checks over one set. A full check visits every record once and builds indexes (ids, names,
-// a grid of symbol positions); a change of one record is then re-checked against those indexes:
-// the record itself and the records that shared its id, its name or its click square before or
-// after the change, and nothing else.
+// a grid of symbol positions) in flat arrays, so that 65 535 records cost a few reads of the file; a change
+// of one record is then re-checked against those indexes: the record itself and the records that shared its
+// id, its name or its click square before or after the change, and nothing else.
 class Validator {
 public:
     explicit Validator(ValidationSettings settings);
@@ -91,23 +90,48 @@ private:
         std::int32_t x = 0;  // view position at zoom 1.00
         std::int32_t y = 0;
         std::uint16_t id = 0;
-        std::string name;
+        std::uint32_t nameHash = 0; // of the name up to its first zero byte
+    };
+
+    // One name shared by `count` active records; `head` the lowest of them, the rest follow in
+    // nameNext_. An empty slot has head 0. The names themselves are the records': the indexes
+    // keep no copy, so a full check touches little memory besides the records.
+    struct NameSlot {
+        std::uint32_t hash = 0;
+        std::int32_t head = 0;
+        std::int32_t count = 0;
     };
 
     Indexed indexFor(const lmRec &rec) const;
-    void addToIndexes(int n);
+    void addToIndexes(const lmT &set, int n);
     void removeFromIndexes(int n);
     void collectRelated(int n, std::vector<int> &into) const;
     void checkRecord(const lmT &set, int n);
     void checkHeader(const lmT &set);
-    static std::uint64_t cellKey(std::int32_t cx, std::int32_t cy);
+    std::size_t nameSlotOf(const lmT &set, int n) const;
+    std::size_t slotHolding(int n) const;
+    void dropNameSlot(std::size_t slot);
+    const std::int32_t *cellHead(std::int32_t cx, std::int32_t cy) const;
+    std::int32_t &cellHeadFor(std::int32_t cx, std::int32_t cy);
+    void resizeRecords(std::size_t records);
 
     ValidationSettings settings_;
-    std::unordered_set<std::string> loFiles_; // lower-case names of the LO files in the folder
-    std::vector<Indexed> indexed_;            // per record, element 0 unused
-    std::unordered_map<std::uint16_t, std::vector<int>> byId_;
-    std::unordered_map<std::string, std::vector<int>> byName_;
-    std::unordered_map<std::uint64_t, std::vector<int>> byCell_;
+    // The frame's degrees per pixel, as viewX and viewY compute them.
+    long double frameStepX_;
+    long double frameStepY_;
+    // Whether the folder holds the LO file of each (type, number) of the set's kind.
+    std::vector<bool> loPresent_;
+    std::vector<Indexed> indexed_; // per record, element 0 unused
+    // The records of one id, of one name and of one grid cell, each a list in record order: the
+    // first in a head, the next of record n in the record's entry of the *Next_ arrays (0: none).
+    std::vector<std::int32_t> idHead_;  // per id
+    std::vector<std::int32_t> idCount_; // per id
+    std::vector<std::int32_t> idNext_;
+    std::vector<NameSlot> nameSlots_; // open addressing, a power of two at most half full
+    std::vector<std::int32_t> nameNext_;
+    std::vector<std::int32_t> cellHeads_; // the cells of the frame and the ring around it
+    std::unordered_map<std::uint64_t, std::int32_t> farCells_; // the cells beyond that
+    std::vector<std::int32_t> cellNext_;
     std::vector<std::vector<Finding>> findings_; // per record, element 0 the whole file's
     std::size_t counts_[3] = {0, 0, 0};
 };

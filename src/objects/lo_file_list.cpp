@@ -48,7 +48,8 @@ bool matchesNamePattern(std::string_view name, std::string_view pattern)
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (pattern[i] == '?')
             continue;
-        if (lowerAscii(name.substr(i, 1)) != lowerAscii(pattern.substr(i, 1)))
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(name[i]) != lower(pattern[i]))
             return false;
     }
     return true;

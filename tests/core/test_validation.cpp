@@ -341,6 +341,62 @@ TEST(Validation, FrameColumnAgreesWithViewX)
     }
 }
 
+// Far off the map, the position rule is the checked view conversion at the largest view (8.00),
+// and a position that fits is reported at viewX / viewY's pixel of the frame. Longitudes are drawn
+// around the one where the largest view's column leaves the 32-bit integers, east and west, and on
+// many latitudes (the parallel ratio moves that longitude).
+TEST(Validation, FarPositionsFollowTheCheckedConversions)
+{
+    const MapCalibration &cal = marne();
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> near(-2e-3, 2e-3), latitude(0.5, 89.0), side(0, 1);
+    int overflows = 0, offMaps = 0;
+    lmT set;
+    set.setRecsize(63);
+    set.recs.resize(1);
+    for (int i = 0; i < 2000; ++i) {
+        const double lat = latitude(rng);
+        const double sign = side(rng) < 0.5 ? -1 : 1;
+        const long double edge = 2147483648.0L / parallelRatio(lat, cal) * (cal.lonSpan / 32000);
+        lmRec r = landmark(static_cast<std::uint16_t>(i + 1), "", 0, 0);
+        r.ncord = static_cast<float>(lat);
+        r.ecord = static_cast<float>(cal.leftLon + sign * edge * (1 + near(rng)));
+        if (!(r.ecord > 0))
+            r.ecord = static_cast<float>(cal.leftLon + edge * (1 + near(rng)));
+        const std::string name = "p" + std::to_string(i);
+        std::memcpy(r.name.data(), name.data(), name.size());
+        set.recs.push_back(r);
+    }
+    set.setCount(static_cast<std::uint16_t>(set.recs.size() - 1));
+    ValidationSettings settings;
+    settings.calibration = cal;
+    Validator validator(settings);
+    validator.checkAll(set);
+    for (int n = 1; n < static_cast<int>(set.recs.size()); ++n) {
+        const lmRec &r = set.recs[static_cast<std::size_t>(n)];
+        const bool fits = checkedViewPosition(r.ecord, r.ncord, cal, 32000, 24000).has_value();
+        std::string pixel;
+        bool overflow = false;
+        for (const Finding &f : validator.findingsOf(n)) {
+            overflow = overflow || f.check == "position-overflow";
+            if (f.check == "off-map")
+                pixel = f.message.substr(f.message.find("at pixel ") + 9);
+        }
+        ASSERT_EQ(overflow, !fits) << n << " " << r.ncord << " " << r.ecord;
+        if (fits) {
+            ASSERT_EQ(pixel.substr(0, pixel.find(' ')), std::to_string(viewX(r.ecord, r.ncord, cal, 4000)) +
+                                                            "," + std::to_string(viewY(r.ncord, cal, 3000)))
+                << n;
+            ++offMaps;
+        } else {
+            ++overflows;
+        }
+    }
+    // Both sides of the limit were reached.
+    EXPECT_GT(overflows, 100);
+    EXPECT_GT(offMaps, 100);
+}
+
 // The re-check of one changed record must leave exactly what a full check of the changed set
 // finds. Edits are drawn from a few ids, names and spots so that groups form and break up.
 TEST(Validation, RecheckOfOneRecordAgreesWithAFullCheck)
