@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "editor/edit_outcome.h"
-#include "mainwindow/editor_state.h"
+#include "editor/editor_state.h"
 
 namespace vandor {
 

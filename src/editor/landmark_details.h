@@ -6,7 +6,7 @@
 
 #include "geometry/calibration.h"
 #include "landmarks/landmark_record.h"
-#include "mainwindow/editor_state.h"
+#include "editor/editor_state.h"
 
 namespace vandor {
 

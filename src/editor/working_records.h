@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "landmarks/landmark_record.h"
-#include "mainwindow/editor_state.h"
+#include "editor/editor_state.h"
 
 namespace vandor {
 

@@ -22,7 +22,7 @@
 #include "landmarks/text_report.h"
 #include "loview/lo_view.h"
 #include "mainwindow/map_drawing.h"
-#include "mainwindow/start_lists.h"
+#include "editor/start_lists.h"
 #include "objects/lo_file_list.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"

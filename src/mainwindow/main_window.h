@@ -13,7 +13,7 @@
 #include "editor/pointer_readout.h"
 #include "editor/validation.h"
 #include "landmarks/landmark_record.h"
-#include "mainwindow/editor_state.h"
+#include "editor/editor_state.h"
 #include "mainwindow/landmark_symbols.h"
 #include "mainwindow/map_drawing.h"
 #include "mainwindow/map_pictures.h"

@@ -12,7 +12,7 @@
 
 #include "editor/working_records.h"
 #include "landmarks/landmark_file.h"
-#include "mainwindow/editor_state.h"
+#include "editor/editor_state.h"
 #include "test_landmark_support.h"
 
 namespace vandor::testing_support {

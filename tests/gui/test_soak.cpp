@@ -44,7 +44,7 @@
 #include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"
 #include "mainwindow/editor_windows.h"
-#include "mainwindow/start_lists.h"
+#include "editor/start_lists.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
 #include "platform/map_image_widget.h"

@@ -9,7 +9,7 @@
 
 namespace vandor {
 
-// The working state of one run of the editor, owned by the main window. Plain data: the window's
+// The working state of one run of the editor, owned by the editing session. Plain data: the window's
 // handlers read their controls, call plain functions on this state and write the results back.
 // The map pictures themselves are Qt images and live beside it (MapPictures).
 struct EditorState {

@@ -1,4 +1,4 @@
-#include "mainwindow/start_lists.h"
+#include "editor/start_lists.h"
 
 #include <cmath>
 
