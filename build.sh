@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the landmark editor and either runs every test or opens the editor.
 #   bash build.sh test    build and run every test: the test suite (ctest), the same suite built
-#                         with the address and undefined-behaviour sanitizers, and each fuzz
+#                         with the address and undefined-behaviour sanitizers (both builds treat
+#                         every compiler warning as an error), and each fuzz
 #                         target for 60 seconds with every saved crash input replayed
 #   bash build.sh run     build, write the demo workspace beside the program when it is not
 #                         there yet, and open the editor on it
@@ -39,10 +40,11 @@ case "$mode" in
 test)
     ensure_packages "${packages[@]}" "${test_packages[@]}"
     echo "== test suite"
-    build "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDOR_WERROR=ON
     ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
     echo "== test suite under the address and undefined-behaviour sanitizers"
-    build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVANDOR_SANITIZE=ON -DVANDOR_BUILD_BENCH=OFF
+    build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVANDOR_SANITIZE=ON -DVANDOR_BUILD_BENCH=OFF \
+        -DVANDOR_WERROR=ON
     ctest --test-dir "$top/build-asan" --output-on-failure -j"$(nproc)"
     echo "== fuzzing, 60 seconds a target (two at a time), then the saved crash inputs"
     bash "$top/fuzz/run" 60
