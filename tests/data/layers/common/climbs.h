@@ -1,0 +1,2 @@
+#pragma once
+#include "../editor/edit_mode.h"

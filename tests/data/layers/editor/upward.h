@@ -1,0 +1,4 @@
+#pragma once
+#include "common/text.h"
+#include "mainwindow/main_window.h"
+#include <QString>

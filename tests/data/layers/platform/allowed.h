@@ -1,0 +1,3 @@
+#pragma once
+#include "editor/edit_mode.h"
+#include <QWidget>
