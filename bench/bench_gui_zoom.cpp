@@ -25,7 +25,7 @@
 
 #include "mainwindow/editor_windows.h"
 #include "platform/map_image_widget.h"
-#include "platform/scripted_prompter.h"
+#include "support/scripted_prompter.h"
 
 namespace {
 

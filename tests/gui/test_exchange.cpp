@@ -16,7 +16,8 @@
 
 #include "mainwindow/editor_windows.h"
 #include "mainwindow/main_window.h"
-#include "platform/scripted_prompter.h"
+#include "support/landmark_fixture.h"
+#include "support/window_fixture.h"
 
 using namespace vandor;
 namespace fs = std::filesystem;
@@ -36,38 +37,22 @@ lmRec record(float lat, float lon, const char *name)
 // Reims, a de-activated Epernay whose name field keeps an older name's tail, an empty slot.
 std::string landmarkFile()
 {
-    std::string bytes(100, '\0');
-    bytes[22] = 63;
-    const std::string comment = "Marne exchange";
-    bytes.replace(43, comment.size(), comment);
     lmRec epernay = record(-49.05f, -3.95f, "Epernay");
     epernay.name[30] = 'z';
-    for (const lmRec &r : {record(49.25f, 4.03f, "Reims"), epernay, lmRec{}}) {
-        std::uint8_t out[lmRec::kSize];
-        r.encode(out);
-        bytes.append(reinterpret_cast<const char *>(out), lmRec::kSize);
-    }
-    return bytes;
+    const Bytes bytes =
+        test_support::landmarkFileBytes({record(49.25f, 4.03f, "Reims"), epernay, lmRec{}}, "Marne exchange");
+    return std::string(bytes.begin(), bytes.end());
 }
 
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::readFile;
+using test_support::writeFile;
 
 const char *const kCsvHeader = "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,"
                                "rotation,name,name_tail,lo_file\r\n";
 
 } // namespace
 
-class ExchangeTest : public QObject {
+class ExchangeTest : public QObject, public test_support::WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -81,13 +66,6 @@ private slots:
     void cancelledDialogsAndUnknownExtensions();
 
 private:
-    template <class T> T *find(const char *name)
-    {
-        T *w = windows.form->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     QStringList listLines()
     {
         QStringList lines;
@@ -97,18 +75,11 @@ private:
     }
     void load() { QTest::mouseClick(find<QPushButton>("loadpic"), Qt::LeftButton); }
     QString path(const char *name) const { return QString::fromStdString((folder / name).string()); }
-
-    QTemporaryDir dir;
-    fs::path folder;
-    ScriptedPrompter prompter;
-    EditorWindows windows;
 };
 
 void ExchangeTest::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    folder = fs::path(dir.path().toStdString());
-    fs::current_path(folder);
+    QVERIFY(enterFolder());
     QImage picture(400, 300, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     picture.save(QString::fromStdString((folder / "Marne.bmp").string()), "BMP");
@@ -117,8 +88,7 @@ void ExchangeTest::initTestCase()
 
 void ExchangeTest::init()
 {
-    prompter = ScriptedPrompter();
-    windows = createEditorWindows(folder, prompter);
+    createWindows();
     load();
 }
 

@@ -18,12 +18,12 @@
 
 #include "mainwindow/editor_windows.h"
 #include "objects/lo_file.h"
-#include "platform/scripted_prompter.h"
+#include "support/landmark_fixture.h"
+#include "support/scripted_prompter.h"
 
 namespace lotest {
 
 namespace fs = std::filesystem;
-using vandor::lmRec;
 using vandor::loObj;
 
 inline QRgb mapColour(int x, int y)
@@ -40,12 +40,7 @@ inline QImage mapPicture(int w, int h)
     return img;
 }
 
-inline void writeBytes(const fs::path &path, const std::vector<std::uint8_t> &bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using vandor::test_support::writeFile;
 
 struct Obj {
     float x, y;
@@ -68,27 +63,14 @@ inline void writeLoFile(const fs::path &path, const std::vector<Obj> &objs)
         rec.encode(out);
         bytes.insert(bytes.end(), out, out + loObj::kSize);
     }
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
 }
 
 // A landmark template of two records whose rotations are 0 and 90.
 inline void writeLandmarks(const fs::path &path)
 {
-    std::vector<std::uint8_t> bytes(100, 0);
-    bytes[22] = 63;
-    const float rotations[] = {0.0f, 90.0f};
-    const char *names[] = {"North", "East"};
-    for (int i = 0; i < 2; ++i) {
-        lmRec rec;
-        rec.ncord = 49.2f;
-        rec.ecord = 3.5f;
-        rec.rota = rotations[i];
-        std::memcpy(rec.name.data(), names[i], std::strlen(names[i]));
-        std::uint8_t out[lmRec::kSize];
-        rec.encode(out);
-        bytes.insert(bytes.end(), out, out + lmRec::kSize);
-    }
-    writeBytes(path, bytes);
+    vandor::test_support::writeLandmarkFile(
+        path, {{49.2f, 3.5f, 0, 0, 0, 0, 0.0f, "North"}, {49.2f, 3.5f, 0, 0, 0, 0, 90.0f, "East"}});
 }
 
 // A program folder with the Marne picture (400 x 300), its landmark template and LO files.

@@ -25,8 +25,9 @@
 #include "mainwindow/editor_windows.h"
 #include "mainwindow/map_drawing.h"
 #include "platform/map_image_widget.h"
-#include "platform/scripted_prompter.h"
 #include "platform/updown.h"
+#include "support/landmark_fixture.h"
+#include "support/window_fixture.h"
 #include "test_widget_text.h"
 #include "test_window_waits.h"
 
@@ -46,35 +47,12 @@ bool showsWholeCaption(const QLabel *label)
     return label->height() >= static_cast<int>(lines.size()) * metrics.height();
 }
 
-struct Rec {
-    float lat, lon, elev;
-    std::uint8_t lotype, side;
-    const char *name;
-};
+using test_support::Landmark;
 
-// A landmark file as the game writes it: the 100-byte header (record size 63 at 22, the comment
-// at 43) and the records.
-void writeLandmarkFile(const fs::path &path, const std::vector<Rec> &recs, const std::string &comment)
+// A landmark file whose header holds a stored count of 99, a count the reader must not believe.
+void writeLandmarks(const fs::path &path, const std::vector<Landmark> &recs, const std::string &comment)
 {
-    std::vector<std::uint8_t> bytes(100, 0);
-    bytes[20] = 99; // a stored count the reader must not believe
-    bytes[22] = 63;
-    std::copy(comment.begin(), comment.end(), bytes.begin() + 43);
-    for (const Rec &r : recs) {
-        lmRec rec;
-        rec.ncord = r.lat;
-        rec.ecord = r.lon;
-        rec.elev = r.elev;
-        rec.lotype = r.lotype;
-        rec.side = r.side;
-        std::copy(r.name, r.name + std::strlen(r.name), rec.name.begin());
-        std::uint8_t out[lmRec::kSize];
-        rec.encode(out);
-        bytes.insert(bytes.end(), out, out + lmRec::kSize);
-    }
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    test_support::writeLandmarkFile(path, recs, comment, 99);
 }
 
 // A map picture whose every pixel differs from its neighbours, so that any stray symbol pixel shows.
@@ -88,27 +66,18 @@ QImage mapPicture(int w, int h, int seed)
     return img;
 }
 
-void writeFile(const fs::path &path, const std::string &text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test_support::readFile;
+using test_support::writeFile;
 
-std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-const std::vector<Rec> kMarne = {{49.25f, 4.03f, 250, 7, 1, "Reims"},
-                                 {49.50f, 3.20f, 300, 0, 0, "Flugplatz Laon"},
-                                 {-49.05f, -3.40f, 200, 3, 1, "Epernay gare"},
-                                 {49.10f, 2.60f, 180, 12, 0, "Nothing drawn"},
-                                 {49.40f, 2.30f, 120, 2, 0, "Depot"}};
+const std::vector<Landmark> kMarne = {{49.25f, 4.03f, 7, 1, 0, 250, 0, "Reims"},
+                                      {49.50f, 3.20f, 0, 0, 0, 300, 0, "Flugplatz Laon"},
+                                      {-49.05f, -3.40f, 3, 1, 0, 200, 0, "Epernay gare"},
+                                      {49.10f, 2.60f, 12, 0, 0, 180, 0, "Nothing drawn"},
+                                      {49.40f, 2.30f, 2, 0, 0, 120, 0, "Depot"}};
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, public test_support::WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -141,13 +110,6 @@ private slots:
     void arrowKeysStepTheSquareSize();
 
 private:
-    template <class T> T *find(const char *name)
-    {
-        T *w = windows.form->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     void chooseMap(int index) { find<QComboBox>("mapchoice")->setCurrentIndex(index); }
     void chooseKind(int index) { find<QComboBox>("mlfORmbf")->setCurrentIndex(index); }
     void load() { QTest::mouseClick(find<QPushButton>("loadpic"), Qt::LeftButton); }
@@ -166,31 +128,24 @@ private:
             items << box->itemText(i);
         return items;
     }
-    QPoint bitmapPos(const Rec &r)
+    QPoint bitmapPos(const Landmark &r)
     {
         const MapCalibration &cal = windows.form->state().calibration.map(0);
         return {bitmapX(std::fabs(r.lon), std::fabs(r.lat), cal, 4000, 400),
                 bitmapY(std::fabs(r.lat), cal, 3000, 300)};
     }
-
-    QTemporaryDir dir;
-    fs::path folder;
-    ScriptedPrompter prompter;
-    EditorWindows windows;
 };
 
 void MainWindowTest::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    folder = fs::path(dir.path().toStdString());
-    fs::current_path(folder);
+    QVERIFY(enterFolder());
     mapPicture(400, 300, 0).save(QString::fromStdString((folder / "Marne.bmp").string()), "BMP");
     mapPicture(400, 300, 50).save(QString::fromStdString((folder / "Flanders.bmp").string()), "BMP");
     mapPicture(200, 150, 90).save(QString::fromStdString((folder / "other.bmp").string()), "BMP");
-    writeLandmarkFile(folder / "LMdefault" / "lndmrks0.mlf", kMarne, "Marne test set");
-    writeLandmarkFile(folder / "LMdefault" / "brigade0.mbf", {{49.3f, 3.5f, 0, 40, 1, "Brigade A"}},
-                      "brigades");
-    writeLandmarkFile(folder / "Desert" / "lndmrks1.mlf", {}, "");
+    writeLandmarks(folder / "LMdefault" / "lndmrks0.mlf", kMarne, "Marne test set");
+    writeLandmarks(folder / "LMdefault" / "brigade0.mbf", {{49.3f, 3.5f, 40, 1, 0, 0, 0, "Brigade A"}},
+                   "brigades");
+    writeLandmarks(folder / "Desert" / "lndmrks1.mlf", {}, "");
     writeFile(folder / "lofile-list.txt", "lo020701.dat\r\nLO020101.dat\r\nlo020701.dat\r\n");
     writeFile(folder / "LMdefault" / "lo020101.dat", "");
     writeFile(folder / "LMdefault" / "LO020A1F.DAT", "");
@@ -200,8 +155,7 @@ void MainWindowTest::initTestCase()
 
 void MainWindowTest::init()
 {
-    prompter = ScriptedPrompter();
-    windows = createEditorWindows(folder, prompter);
+    createWindows();
 }
 
 void MainWindowTest::cleanup()
@@ -447,11 +401,11 @@ void MainWindowTest::elevationCaptionFollowsRecordOne()
     QFETCH(bool, records);
     QFETCH(QString, caption);
     QFETCH(int, elevRaise);
-    std::vector<Rec> recs;
+    std::vector<Landmark> recs;
     if (records)
-        recs = {{49.2f, 3.9f, elev, 7, 0, "Low"}, {49.3f, 3.9f, 0, 7, 0, "High"}};
+        recs = {{49.2f, 3.9f, 7, 0, 0, elev, 0, "Low"}, {49.3f, 3.9f, 7, 0, 0, 0, 0, "High"}};
     windows.form->state().elevRaise = static_cast<std::uint8_t>(1 - elevRaise);
-    writeLandmarkFile(folder / "Desert" / "lndmrks0.mlf", recs, "");
+    writeLandmarks(folder / "Desert" / "lndmrks0.mlf", recs, "");
     find<QComboBox>("LMtemplate")->setCurrentIndex(1);
     load();
     QCOMPARE(find<QPushButton>("Lkey")->text(), caption);
@@ -491,7 +445,7 @@ void MainWindowTest::unreadableFilesStopTheLoad()
     QCOMPARE(listLines().size(), 5);
 
     // A picture that does not decode: the landmark set read before it stays.
-    writeLandmarkFile(folder / "Desert" / "lndmrks0.mlf", {{49.2f, 3.9f, 0, 7, 0, "Only"}}, "");
+    writeLandmarks(folder / "Desert" / "lndmrks0.mlf", {{49.2f, 3.9f, 7, 0, 0, 0, 0, "Only"}}, "");
     writeFile(folder / "Marne.bmp.bak", readFile(folder / "Marne.bmp"));
     writeFile(folder / "Marne.bmp", "BM not really a picture");
     load();
@@ -540,7 +494,7 @@ void MainWindowTest::symbolsInTheBitmap()
     QCOMPARE(form.state().selLM, 2);
     find<QAction>("RedrawMap1")->trigger();
     const QImage &bitmap = form.pictures().working();
-    auto corner = [&](const Rec &r) { return bitmap.pixel(bitmapPos(r)); };
+    auto corner = [&](const Landmark &r) { return bitmap.pixel(bitmapPos(r)); };
     // Bright German mark on the selected record; the pure red of the dimmed lists elsewhere.
     QCOMPARE(corner(kMarne[1]), LandmarkSymbols::kGermanMark);
     QCOMPARE(corner(kMarne[0]), LandmarkSymbols::kMark);
@@ -681,7 +635,7 @@ void MainWindowTest::targetList()
     // A template folder that has gone: the error, and no second message.
     prompter.clear();
     fs::create_directories(folder / "Gone");
-    writeLandmarkFile(folder / "Gone" / "lndmrks1.mlf", {}, "");
+    writeLandmarks(folder / "Gone" / "lndmrks1.mlf", {}, "");
     windows.form->filltemplate();
     fs::remove_all(folder / "Gone");
     find<QComboBox>("LMtemplate")->setCurrentIndex(find<QComboBox>("LMtemplate")->findText("Gone"));
@@ -712,7 +666,7 @@ void MainWindowTest::gsChoiceShowsTheFactor()
 void MainWindowTest::templateScanOnEnteringTheBox()
 {
     QComboBox *box = find<QComboBox>("LMtemplate");
-    writeLandmarkFile(folder / "Spring" / "lndmrks1.mlf", {}, "");
+    writeLandmarks(folder / "Spring" / "lndmrks1.mlf", {}, "");
     QCOMPARE(box->count(), 2);
     QFocusEvent in(QEvent::FocusIn);
     QCoreApplication::sendEvent(box, &in);

@@ -14,7 +14,7 @@
 #include "mainwindow/editor_windows.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/map_pictures.h"
-#include "platform/scripted_prompter.h"
+#include "support/window_fixture.h"
 
 using namespace vandor;
 namespace fs = std::filesystem;
@@ -105,7 +105,7 @@ QByteArray rleRows(int rows)
 
 } // namespace
 
-class OutsideFilesTest : public QObject {
+class OutsideFilesTest : public QObject, public test_support::WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -119,25 +119,17 @@ private slots:
 
 private:
     void load() { QTest::mouseClick(windows.form->findChild<QPushButton *>("loadpic"), Qt::LeftButton); }
-
-    QTemporaryDir dir;
-    fs::path folder;
-    ScriptedPrompter prompter;
-    EditorWindows windows;
 };
 
 void OutsideFilesTest::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    folder = fs::path(dir.path().toStdString());
-    fs::current_path(folder);
+    QVERIFY(enterFolder());
 }
 
 void OutsideFilesTest::init()
 {
     writeBytes(folder / "Marne.bmp", plainBmp(mapPicture(0)));
-    prompter = ScriptedPrompter();
-    windows = createEditorWindows(folder, prompter);
+    createWindows();
 }
 
 void OutsideFilesTest::cleanup()

@@ -10,7 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/controls.h"
 #include "platform/map_image_widget.h"
-#include "platform/scripted_prompter.h"
+#include "support/scripted_prompter.h"
 #include "platform/updown.h"
 
 using namespace vandor;

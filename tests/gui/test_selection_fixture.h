@@ -27,7 +27,8 @@
 #include "geometry/conversions.h"
 #include "mainwindow/editor_windows.h"
 #include "platform/map_image_widget.h"
-#include "platform/scripted_prompter.h"
+#include "support/landmark_fixture.h"
+#include "support/window_fixture.h"
 #include "test_window_waits.h"
 
 namespace selection_test {
@@ -35,37 +36,9 @@ namespace selection_test {
 namespace fs = std::filesystem;
 using namespace vandor;
 
-struct Rec {
-    float lat, lon;
-    std::uint8_t lotype = 7, side = 0, lonum = 0;
-    float elev = 0, rota = 0;
-    std::string name;
-};
-
-// A landmark file as the game writes it: the 100-byte header (record size 63 at 22, the comment
-// at 43) and the records.
-inline void writeLandmarkFile(const fs::path &path, const std::vector<Rec> &recs)
-{
-    std::vector<std::uint8_t> bytes(100, 0);
-    bytes[22] = 63;
-    for (const Rec &r : recs) {
-        lmRec rec;
-        rec.ncord = r.lat;
-        rec.ecord = r.lon;
-        rec.elev = r.elev;
-        rec.rota = r.rota;
-        rec.lotype = r.lotype;
-        rec.lonum = r.lonum;
-        rec.side = r.side;
-        std::copy_n(r.name.begin(), std::min<std::size_t>(r.name.size(), 40), rec.name.begin());
-        std::uint8_t out[lmRec::kSize];
-        rec.encode(out);
-        bytes.insert(bytes.end(), out, out + lmRec::kSize);
-    }
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+// A landmark as the tests state it, written into the workspace's landmark files.
+using Rec = test_support::Landmark;
+using test_support::writeLandmarkFile;
 
 inline QImage mapPicture(int w, int h)
 {
@@ -91,13 +64,13 @@ inline const std::vector<Rec> &marneRecords()
     return recs;
 }
 
-class Fixture {
+class Fixture : public test_support::WindowFixture {
 public:
     // Writes the workspace once; `pictureW` x `pictureH` is the map bitmap's size.
     void writeWorkspace(int pictureW = 400, int pictureH = 300)
     {
-        folder = fs::path(dir.path().toStdString());
-        fs::current_path(folder);
+        if (!enterFolder())
+            qFatal("no temporary folder");
         mapPicture(pictureW, pictureH).save(QString::fromStdString((folder / "Marne.bmp").string()), "BMP");
         writeLandmarkFile(folder / "LMdefault" / "lndmrks0.mlf", marneRecords());
         writeLandmarkFile(folder / "LMdefault" / "brigade0.mbf",
@@ -106,19 +79,6 @@ public:
             std::ofstream(folder / "LMdefault" / lo) << "";
     }
 
-    void createWindows()
-    {
-        prompter = ScriptedPrompter();
-        windows = createEditorWindows(folder, prompter);
-    }
-
-    template <class T> T *find(const char *name)
-    {
-        T *w = windows.form->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     QAction *menuItem(const char *name) { return find<QMenu>("zinzout")->findChild<QAction *>(name); }
     TForm1 &form() { return *windows.form; }
     EditorState &state() { return windows.form->state(); }
@@ -180,11 +140,6 @@ public:
         }
         return all;
     }
-
-    QTemporaryDir dir;
-    fs::path folder;
-    ScriptedPrompter prompter;
-    EditorWindows windows;
 };
 
 } // namespace selection_test

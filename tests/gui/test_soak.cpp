@@ -48,7 +48,8 @@
 #include "platform/codepage.h"
 #include "platform/controls.h"
 #include "platform/map_image_widget.h"
-#include "platform/scripted_prompter.h"
+#include "support/landmark_fixture.h"
+#include "support/scripted_prompter.h"
 #include "test_window_waits.h"
 
 using namespace vandor;
@@ -73,12 +74,6 @@ long envNumber(const char *name, long fallback)
 }
 
 using RecordBytes = std::array<std::uint8_t, lmRec::kSize>;
-
-std::string readBytes(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 RecordBytes bytesOf(const lmRec &r)
 {
@@ -258,8 +253,7 @@ void SoakTest::writeWorkspace()
 void SoakTest::writeSetFile(const fs::path &file, int map, int records)
 {
     const MapCalibration &cal = calibration.map(map);
-    std::vector<std::uint8_t> bytes(100, 0);
-    bytes[22] = 63;
+    std::vector<lmRec> set;
     std::uniform_real_distribution<double> unit(0.02, 0.98);
     std::vector<RecordBytes> &held = onDisk[file];
     held.clear();
@@ -280,13 +274,10 @@ void SoakTest::writeSetFile(const fs::path &file, int map, int records)
         const std::string name = n % 13 == 0 ? std::string(40, static_cast<char>('A' + n % 26))
                                              : "Soak landmark " + std::to_string(n);
         std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 40), r.name.begin());
-        const RecordBytes b = bytesOf(r);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-        held.push_back(b);
+        set.push_back(r);
+        held.push_back(bytesOf(r));
     }
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    test_support::writeFile(file, test_support::landmarkFileBytes(set));
 }
 
 // The file "Load this map" reads with the template, map and kind now chosen.
@@ -459,7 +450,7 @@ void SoakTest::save()
     fs::remove(folder / "soak-typed.dat", ec);
     fs::remove(folder / "soak.mlf", ec);
     const std::optional<std::string> comment = toCp1252(find<QLineEdit>("comment")->text());
-    const std::string setFileBefore = readBytes(setFile);
+    const std::string setFileBefore = test_support::readFile(setFile);
     const bool modifiedBefore = state().modified;
     const int dialogsBefore = prompter.fileDialogs;
     click("savelms");
@@ -472,7 +463,7 @@ void SoakTest::save()
     if (!comment) {
         ++refusedSaves;
         // A comment the file cannot hold: nothing is written and the set stays unsaved.
-        if (readBytes(setFile) != setFileBefore || (expected != setFile && fs::exists(expected)) ||
+        if (test_support::readFile(setFile) != setFileBefore || (expected != setFile && fs::exists(expected)) ||
             state().modified != modifiedBefore)
             actionFailure = QStringLiteral("a save refused for its comment wrote a file or cleared the flag");
         return;

@@ -18,39 +18,18 @@
 #include "geometry/calibration.h"
 #include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"
+#include "support/tool_run.h"
 
 namespace vandor {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test_support::ToolRun;
 
 ToolRun lmtool(const std::vector<std::string> &args)
 {
-    const fs::path errFile = fs::temp_directory_path() / ("lmtool-check-err-" + std::to_string(::getpid()));
-    std::string cmd = "'" LMTOOL_PATH "'";
-    for (const std::string &a : args)
-        cmd += " '" + a + "'";
-    cmd += " 2>'" + errFile.string() + "'";
-    ToolRun run;
-    FILE *p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return run;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        run.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream e(errFile, std::ios::binary);
-    run.err.assign(std::istreambuf_iterator<char>(e), {});
-    fs::remove(errFile);
-    return run;
+    return test_support::runTool(LMTOOL_PATH, args);
 }
 
 // The README's schema: an array of objects with exactly the keys record (integer 0..65535), level

@@ -14,30 +14,19 @@
 
 #include "common/file_io.h"
 #include "landmarks/landmark_record.h"
+#include "support/tool_run.h"
 
 namespace vandor {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test_support::ToolRun;
 
 std::string readText(const fs::path &file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string shellQuoted(const std::string &s)
-{
-    std::string q = "'";
-    for (const char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 class ExchangeTool : public ::testing::Test {
@@ -50,22 +39,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs a program with the arguments, stdout and stderr captured in files.
-    ToolRun run(const std::string &program, const std::vector<std::string> &args)
+    // Runs a program with the arguments, stdout and stderr captured.
+    static ToolRun run(const std::string &program, const std::vector<std::string> &args)
     {
-        std::string cmd = shellQuoted(program);
-        for (const std::string &a : args)
-            cmd += " " + shellQuoted(a);
-        const fs::path out = dir_ / "run.out", err = dir_ / "run.err";
-        cmd += " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
-        const int st = std::system(cmd.c_str());
-        ToolRun r;
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = readText(out);
-        r.err = readText(err);
-        fs::remove(out);
-        fs::remove(err);
-        return r;
+        return test_support::runTool(program, args);
     }
     ToolRun lmtool(const std::vector<std::string> &args) { return run(LMTOOL_PATH, args); }
 

@@ -35,7 +35,8 @@ public:
     int unexpected() const { return unexpected_; }
     int pendingAnswers() const
     {
-        return static_cast<int>(yesNo_.size() + saveChoices_.size() + problemsChoices_.size() + files_.size());
+        return static_cast<int>(yesNo_.size() + saveChoices_.size() + problemsChoices_.size() +
+                                files_.size());
     }
 
     void message(const QString &text) override;

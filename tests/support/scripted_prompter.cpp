@@ -1,4 +1,4 @@
-#include "platform/scripted_prompter.h"
+#include "support/scripted_prompter.h"
 
 namespace vandor {
 

@@ -1,0 +1,20 @@
+#pragma once
+
+// Runs one of our command-line programs as a script would, for the tests of those programs.
+
+#include <string>
+#include <vector>
+
+namespace vandor::test_support {
+
+struct ToolRun {
+    int status = -1; // the exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` (each passed as one word, whatever it holds), capturing stdout and
+// stderr separately.
+ToolRun runTool(const std::string &program, const std::vector<std::string> &args);
+
+} // namespace vandor::test_support
