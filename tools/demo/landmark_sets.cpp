@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "demo/cp1252.h"
+#include "common/codepage.h"
 #include "demo/lo_layouts.h"
 #include "demo/rng.h"
 #include "demo/terrain.h"
@@ -252,7 +252,7 @@ void addBridges(Builder &b)
 
 Result<lmRec> makeRecord(const Entry &e, std::uint16_t id)
 {
-    const auto name = utf8ToWindows1252(e.name);
+    const std::optional<std::string> name = utf8ToCp1252(e.name).bytes;
     if (!name)
         return Error{"", "the name \"" + e.name + "\" cannot be written in Windows-1252"};
     lmRec r;

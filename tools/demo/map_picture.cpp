@@ -6,7 +6,7 @@
 #include <string>
 
 #include "demo/bitmap_font.h"
-#include "demo/cp1252.h"
+#include "common/codepage.h"
 #include "demo/terrain.h"
 
 namespace vandor::demo {
@@ -204,7 +204,7 @@ void drawSea(RgbImage &image, const MapPlan &plan)
 
 std::string text1252(const char *utf8)
 {
-    return utf8ToWindows1252(utf8).value_or(std::string(utf8));
+    return utf8ToCp1252(utf8).bytes.value_or(std::string(utf8));
 }
 
 // A rectangle taken by a label or a dot, kept clear for the labels that follow.
