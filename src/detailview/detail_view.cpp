@@ -12,6 +12,7 @@
 #include <QSlider>
 
 #include "common/text.h"
+#include "editor/working_records.h"
 #include "loview/lo_plot.h"
 #include "loview/lo_view.h"
 #include "mainwindow/main_window.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kWindowWidth = 586;
 constexpr int kWindowHeight = 555;
 const QRect kScrollBoxGeometry(96, 56, 457, 457);
-
 
 QString number(long double value, int width, int decimals = 0)
 {
@@ -84,8 +84,9 @@ void Tloeditor::buildControls()
     redrawit = placeControl(new QPushButton(QStringLiteral("redraw"), this), "redrawit", 416, 16, 97, 17);
     connect(redrawit, &QPushButton::clicked, this, &Tloeditor::redrawitClick);
 
-    ScrollBox1 = placeControl(new QScrollArea(this), "ScrollBox1", kScrollBoxGeometry.x(), kScrollBoxGeometry.y(),
-                       kScrollBoxGeometry.width(), kScrollBoxGeometry.height());
+    ScrollBox1 =
+        placeControl(new QScrollArea(this), "ScrollBox1", kScrollBoxGeometry.x(), kScrollBoxGeometry.y(),
+                     kScrollBoxGeometry.width(), kScrollBoxGeometry.height());
     ScrollBox1->setWidgetResizable(false);
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("ScrollBox1Contents"));
@@ -122,10 +123,7 @@ void Tloeditor::redrawitClick()
 
     // An empty square has no scale: nothing can be plotted on it.
     if (half > 0) {
-        const std::vector<lmRec> &recs = state.lmSet.recs;
-        const double rotation = state.selLM >= 0 && static_cast<std::size_t>(state.selLM) < recs.size()
-                                    ? static_cast<double>(recs[static_cast<std::size_t>(state.selLM)].rota)
-                                    : 0.0;
+        const double rotation = selectedRotation(state);
         const double scale = 22.5 * magxx_;
         const loObj *selected = loview_.selectedObject();
         for (const loObj &obj : loview_.loSet().objs)

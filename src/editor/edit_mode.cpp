@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "editor/integer_text.h"
 #include "editor/name_text.h"
+#include "editor/start_lists.h"
 #include "editor/working_records.h"
 
 namespace vandor {
@@ -68,7 +69,7 @@ EditOutcome refillLMList(const EditorState &state)
     const int end = recordLoopEnd(state);
     lines.reserve(static_cast<std::size_t>(end));
     for (int n = 1; n <= end; ++n)
-        lines.push_back(decimal(n) + " " + recordAt(state, n)->nameText());
+        lines.push_back(navigationLine(n, *recordAt(state, n)));
     const int row = state.selLM - 1;
     EditOutcome out;
     out.listRow = row < static_cast<int>(lines.size()) ? row : -1;

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/codepage.h"
 #include "editor/exchange_fields.h"
 #include "editor/landmark_exchange.h"
-#include "editor/name_text.h"
 
 namespace vandor {
 

@@ -29,11 +29,6 @@ constexpr std::array<const char *, 16> kLmTypeNames = {"00 aero",
                                                        "0e ?",
                                                        "0f ?"};
 
-long double cosDegrees(long double degrees)
-{
-    return cosl(degrees * kRadiansPerDegree);
-}
-
 } // namespace
 
 std::string landmarkTypeText(std::uint8_t lotype)
@@ -46,11 +41,6 @@ std::string landmarkTypeText(std::uint8_t lotype)
 std::string sideText(std::uint8_t side)
 {
     return side == 0 ? "German" : side == 1 ? "Allied" : "";
-}
-
-std::string loFileName(const lmRec &rec, bool landmarkKind)
-{
-    return std::string(landmarkKind ? "lo02" : "lo01") + hexByte(rec.lotype) + hexByte(rec.lonum) + ".dat";
 }
 
 std::optional<LandmarkDetails> landmarkDetails(EditorState &state, const MapCalibration &cal,
@@ -128,7 +118,7 @@ std::optional<LandmarkDetails> landmarkDetails(EditorState &state, const MapCali
 
     d.sidePosition = r.side <= 1 ? r.side : -1;
     d.lotypePosition = r.lotype;
-    d.loFile = loFileName(r, landmarkKind);
+    d.loFile = loFileName(landmarkKind ? LandmarkKind::Landmarks : LandmarkKind::Brigades, r.lotype, r.lonum);
     if (std::isfinite(r.rota) && std::fabs(r.rota) < 1e15f)
         d.rotationEntry = decimal(llrintl(r.rota)); // nearest, halves to even
     d.elevText = realToText(r.elev, 10, 0);

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "editor/editor_state.h"
 #include "geometry/calibration.h"
 #include "landmarks/landmark_record.h"
-#include "editor/editor_state.h"
 
 namespace vandor {
 
@@ -21,10 +21,6 @@ std::string landmarkTypeText(std::uint8_t lotype);
 
 // The side text of the details and the map tooltip: "German" (0), "Allied" (1), empty otherwise.
 std::string sideText(std::uint8_t side);
-
-// The LO file of a record as the lists name it: "lo02" (landmarks) or "lo01" (brigades), the
-// type and number as two upper-case hexadecimal digits each, ".dat".
-std::string loFileName(const lmRec &rec, bool landmarkKind);
 
 // The last line of the details of a record whose position lies beyond the 32-bit integers of the
 // pixel conversions (a coordinate millions of degrees off the map): its symbol is not drawn.

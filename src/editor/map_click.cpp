@@ -37,11 +37,6 @@ int loopEnd(const lmT &set)
     return static_cast<int>(std::min<std::size_t>(set.count(), set.recordCount()));
 }
 
-long double cosDegrees(long double degrees)
-{
-    return cosl(degrees * kRadiansPerDegree);
-}
-
 std::string latLonFields(const ClickPosition &p)
 {
     return realToText(p.lat, 10, 6) + realToText(p.lon, 10, 6);

@@ -9,10 +9,6 @@
 
 namespace vandor {
 
-// The map pictures in the program's folder, by map index.
-inline constexpr std::array<const char *, 5> kMapPictures = {"Marne.bmp", "Flanders.bmp", "Verdun.bmp",
-                                                             "Alsace.bmp", "Island.bmp"};
-
 // The items of the map choice: "lndmrks0" ... "lndmrks4".
 std::vector<std::string> mapListItems();
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/text.h"
+#include "editor/start_lists.h"
 #include "geometry/conversions.h"
 #include "objects/lo_file_list.h"
 
@@ -31,17 +32,10 @@ constexpr std::size_t kListedOthers = 3;
 constexpr int kLastNamedType = 15;
 constexpr int kLastListedType = 8;
 
-// 1 / cos baseLat of the map, kept for the last map asked about; its magnitude is the largest
-// parallel ratio the map has.
+// 1 / cos baseLat of the map: its magnitude is the largest parallel ratio the map has.
 long double inverseCosBaseLat(const MapCalibration &cal)
 {
-    thread_local long double base = std::numeric_limits<long double>::quiet_NaN();
-    thread_local long double value = 0;
-    if (!(cal.baseLat == base)) {
-        value = 1.0L / cosl(cal.baseLat * kRadiansPerDegree);
-        base = cal.baseLat;
-    }
-    return value;
+    return 1.0L / cal.cosBaseLat;
 }
 
 // Whether the position converts to view and bitmap pixels without leaving the 32-bit integers the
@@ -97,7 +91,7 @@ std::string realText(float v)
 
 std::string recordLine(const lmT &set, int n)
 {
-    return decimal(n) + " " + set.recs[static_cast<std::size_t>(n)].nameText();
+    return navigationLine(n, set.recs[static_cast<std::size_t>(n)]);
 }
 
 // "record 4 Foo", "records 4 Foo, 23 Bar and 2 more": the records of a list of `size` records

@@ -42,4 +42,10 @@ int recordLoopEnd(const EditorState &state)
     return static_cast<int>(std::min<std::size_t>(state.lmSet.count(), state.lmSet.recordCount()));
 }
 
+double selectedRotation(const EditorState &state)
+{
+    const lmRec *rec = recordAt(state, state.selLM);
+    return rec ? static_cast<double>(rec->rota) : 0.0;
+}
+
 } // namespace vandor

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "landmarks/landmark_record.h"
 #include "editor/editor_state.h"
+#include "landmarks/landmark_record.h"
 
 namespace vandor {
 
@@ -23,6 +23,11 @@ std::array<std::uint8_t, lmRec::kSize> recordBytes(const lmRec &rec);
 // Stores `rec` as record n and sets the modified flag when a saved record (n >= 1) changed in
 // any byte (the spare element 0 is never saved). False when the set has no element n.
 bool storeRecord(EditorState &state, int n, const lmRec &rec);
+
+// The rotation the LO view and the detail viewer turn the objects by: that of record selLM (with
+// no selection the spare record 0, as everywhere else in the editor), 0 when the set has no such
+// element.
+double selectedRotation(const EditorState &state);
 
 // The number of records the loops over the set visit: 1 .. count, within the records held.
 int recordLoopEnd(const EditorState &state);

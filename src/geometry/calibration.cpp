@@ -1,5 +1,7 @@
 #include "geometry/calibration.h"
 
+#include <cmath>
+
 #include "common/text.h"
 
 namespace vandor {
@@ -31,7 +33,6 @@ constexpr std::array<ReferencePoints, kMapCount> kReferences{{
      2.97567176818847656L, 3535.0L, 2.69093465805053711L, 1957.0L, 48.6272850036621094L},
 }};
 
-constexpr int kIslandIndex = 4;
 constexpr long double kFrameWidth = 4000.0L;
 constexpr long double kFrameHeight = 3000.0L;
 
@@ -46,7 +47,7 @@ MapCalibration calibrate(const ReferencePoints &ref, long double frameWidth, lon
     cal.southRefLat = ref.southRefLat;
     cal.eastRefLon = ref.eastRefLon;
     cal.westRefLon = ref.westRefLon;
-    cal.baseLat = ref.baseLat;
+    cal.setBaseLat(ref.baseLat);
     cal.northRefRow = ref.northRefRow;
     cal.southRefRow = ref.southRefRow;
     cal.eastRefCol = ref.eastRefCol;
@@ -67,6 +68,12 @@ MapCalibration calibrate(const ReferencePoints &ref, long double frameWidth, lon
 
 } // namespace
 
+void MapCalibration::setBaseLat(long double lat)
+{
+    baseLat = lat;
+    cosBaseLat = cosl(lat * kRadiansPerDegree);
+}
+
 std::optional<long double> gsFactorForItem(int gsItemIndex)
 {
     // Powers of two, so every factor is held exactly.
@@ -81,7 +88,7 @@ void CalibrationTable::calibrateMaps(int gsItemIndex)
     if (const auto factor = gsFactorForItem(gsItemIndex))
         gsFactor = *factor;
 
-    for (int m = 0; m < kIslandIndex; ++m)
+    for (int m = 0; m < kIslandMap; ++m)
         maps[static_cast<std::size_t>(m)] =
             calibrate(kReferences[static_cast<std::size_t>(m)], kFrameWidth, kFrameHeight, 1.0L);
 
@@ -91,8 +98,8 @@ void CalibrationTable::calibrateMaps(int gsItemIndex)
 
     // The Island's edges are taken at the frame divided by the factor and its spans are scaled
     // back, so the spans come out the same for every factor; only bottomLat and rightLon move.
-    maps[kIslandIndex] =
-        calibrate(kReferences[kIslandIndex], kFrameWidth / gsFactor, kFrameHeight / gsFactor, gsFactor);
+    maps[kIslandMap] =
+        calibrate(kReferences[kIslandMap], kFrameWidth / gsFactor, kFrameHeight / gsFactor, gsFactor);
 }
 
 std::string gsChange(CalibrationTable &table, int gsItemIndex)

@@ -4,16 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "common/campaign_maps.h"
+
 namespace vandor {
 
-// The five campaign maps, in the order of the map choice (0 Marne ... 4 Island).
-inline constexpr int kMapCount = 5;
-
-// True for a map index that has a calibration record (0..4).
-constexpr bool isMapIndex(int mapIndex)
-{
-    return mapIndex >= 0 && mapIndex < kMapCount;
-}
+// Degrees to radians.
+inline constexpr long double kRadiansPerDegree = 0.0174532925199432957692L;
 
 // How one map picture is tied to latitude and longitude. Rows and columns are pixels of the
 // 4000 x 3000 frame that the map is shown in right after loading, whatever size the bitmap has.
@@ -28,13 +24,18 @@ struct MapCalibration {
     long double southRefLat = 0;
     long double eastRefLon = 0; // ... and the two longitude reference points
     long double westRefLon = 0;
-    long double baseLat = 0; // the parallel on which the meridian shift is 0
+    long double baseLat = 0;    // the parallel on which the meridian shift is 0 (set with setBaseLat)
+    long double cosBaseLat = 1; // cos(baseLat), which every column conversion divides by
     long double northRefRow = 0;
     long double southRefRow = 0;
     long double eastRefCol = 0;
     long double westRefCol = 0;
     long double lonSpan = 0; // degrees of longitude across the frame width
     long double latSpan = 0; // degrees of latitude across the frame height
+
+    // Sets the base parallel and its cosine together, so the conversions never see one without
+    // the other.
+    void setBaseLat(long double lat);
 };
 
 // The calibration of all five maps and the Island scale factor chosen in the `gs` box. The main

@@ -39,23 +39,10 @@ long double radians(long double degrees)
     return degrees * kRadiansPerDegree;
 }
 
-// cos(baseLat) of the map. A full redraw converts every record of the same map, so the last
-// value is kept; cosl gives the same bits for the same input, so this changes no result.
-long double cosBaseLat(const MapCalibration &cal)
-{
-    thread_local long double base = std::numeric_limits<long double>::quiet_NaN();
-    thread_local long double value = 0;
-    if (!(cal.baseLat == base)) {
-        value = cosl(radians(cal.baseLat));
-        base = cal.baseLat;
-    }
-    return value;
-}
-
 // The meridian shift from cos(lat) already computed by the caller.
 std::int32_t shiftFromCos(long double cosLat, const MapCalibration &cal, long double *lastParallelRatio)
 {
-    const long double r = cosLat / cosBaseLat(cal);
+    const long double r = cosLat / cal.cosBaseLat;
     if (lastParallelRatio != nullptr)
         *lastParallelRatio = r;
     return low32(nearest((r * 1000.0L) * (-1.0L) + 1000.0L));
@@ -90,7 +77,7 @@ ColumnParts viewColumn(long double lon, long double lat, const MapCalibration &c
     const long double step = cal.lonSpan / static_cast<long double>(viewW);
     const long double q = (lon - cal.leftLon) / step;
     const long double cosLat = cosl(radians(lat));
-    const long double r = cosLat / cosBaseLat(cal);
+    const long double r = cosLat / cal.cosBaseLat;
     return {r * q, shiftFromCos(cosLat, cal, lastParallelRatio)};
 }
 
@@ -104,7 +91,7 @@ ColumnParts bitmapColumn(long double lon, long double lat, const MapCalibration 
         (static_cast<long double>(bitmapW) / static_cast<long double>(viewW)) * ((lon - cal.leftLon) / step);
     const long double cosLat = cosl(radians(lat));
     v = v * cosLat;
-    v = v / cosBaseLat(cal);
+    v = v / cal.cosBaseLat;
     return {v, shiftFromCos(cosLat, cal, lastParallelRatio)};
 }
 
@@ -128,9 +115,14 @@ std::int32_t plain(const ColumnParts &c)
 
 } // namespace
 
+long double cosDegrees(long double degrees)
+{
+    return cosl(radians(degrees));
+}
+
 long double parallelRatio(long double lat, const MapCalibration &cal)
 {
-    return cosl(radians(lat)) / cosBaseLat(cal);
+    return cosl(radians(lat)) / cal.cosBaseLat;
 }
 
 std::int32_t meridianShift(long double lat, const MapCalibration &cal, long double *lastParallelRatio)

@@ -17,8 +17,8 @@ namespace vandor {
 // A view or bitmap size of 0 never occurs while a map is shown; it does not crash: a result that
 // is not a finite number comes out as 0.
 
-// Degrees to radians.
-inline constexpr long double kRadiansPerDegree = 0.0174532925199432957692L;
+// The cosine of an angle in degrees, in 80-bit extended precision (the details' debug lines).
+long double cosDegrees(long double degrees);
 
 // cos(lat) / cos(cal.baseLat): how much narrower a degree of longitude is at lat than on the
 // base parallel.

@@ -5,40 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "common/byte_order.h"
 #include "common/text.h"
 
 namespace vandor {
-
-namespace {
-
-void putU16(std::uint8_t *p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v & 0xFF);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-std::uint16_t getU16(const std::uint8_t *p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-void putF32(std::uint8_t *p, float f)
-{
-    const auto v = std::bit_cast<std::uint32_t>(f);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-float getF32(const std::uint8_t *p)
-{
-    // Spelled out rather than looped so that the compiler merges it into one 32-bit load.
-    const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                            (static_cast<std::uint32_t>(p[2]) << 16) |
-                            (static_cast<std::uint32_t>(p[3]) << 24);
-    return std::bit_cast<float>(v);
-}
-
-} // namespace
 
 std::string lmRec::nameText() const
 {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_order.h"
+
 namespace vandor {
 
 // One landmark record: 63 packed little-endian bytes on disk, read and written field by field.
@@ -71,15 +73,8 @@ struct lmT {
     bool operator==(const lmT &) const = default;
 
 private:
-    std::uint16_t readU16(std::size_t at) const
-    {
-        return static_cast<std::uint16_t>(header[at] | (header[at + 1] << 8));
-    }
-    void writeU16(std::size_t at, std::uint16_t v)
-    {
-        header[at] = static_cast<std::uint8_t>(v & 0xFF);
-        header[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
+    std::uint16_t readU16(std::size_t at) const { return getU16(header.data() + at); }
+    void writeU16(std::size_t at, std::uint16_t v) { putU16(header.data() + at, v); }
 };
 
 // The two kinds of template the editor works on.

@@ -1,7 +1,7 @@
 #include "landmarks/target_list.h"
 
 #include "common/file_io.h"
-#include "landmarks/template_folders.h"
+#include "common/template_folder.h"
 
 namespace vandor {
 
@@ -17,11 +17,11 @@ std::vector<std::string> targetList(const lmT &set)
     return lines;
 }
 
-fs::path targetListPath(const fs::path &exeFolder, const std::string &selectedEntry, int mapIndex)
+fs::path targetListPath(const fs::path &exeFolder, const std::optional<std::string> &selectedEntry,
+                        int mapIndex)
 {
     const std::string file = std::string(kMapNames.at(static_cast<std::size_t>(mapIndex))) + ".txt";
-    const fs::path relative = selectedEntry.empty() ? fs::path(file) : fs::path(selectedEntry) / file;
-    return matchCaseOnDisk(exeFolder, relative);
+    return matchCaseOnDisk(selectedEntry ? templateFolderPath(exeFolder, selectedEntry) : exeFolder, file);
 }
 
 Result<void> writeTargetList(const fs::path &path, const std::vector<std::string> &lines)

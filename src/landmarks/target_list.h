@@ -2,27 +2,26 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/campaign_maps.h"
 #include "common/result.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor {
 
-// The campaign maps by map index.
-inline constexpr std::array<const char *, 5> kMapNames = {"Marne", "Flanders", "Verdun", "Alsace", "Island"};
-
 // The names of records 1..n, one line each, in record order: de-activated records too, and an
 // empty line for a zero slot. The game server's target list is copied from these lines.
 std::vector<std::string> targetList(const lmT &set);
 
-// Where the target list of a map goes: exeFolder / the selected template entry / the map's name
-// + ".txt". With no selection (empty entry) the file lands in the program's folder itself. The
-// folder and the file are spelled as on disk when they exist in another letter case. `mapIndex`
-// is 0..4; std::out_of_range otherwise.
-std::filesystem::path targetListPath(const std::filesystem::path &exeFolder, const std::string &selectedEntry,
-                                     int mapIndex);
+// Where the target list of a map goes: the selected template folder (templateFolderPath) / the
+// map's name + ".txt". With no selection the file lands in the program's folder itself, named
+// without a "." in between. The folder and the file are spelled as on disk when they exist in
+// another letter case. `mapIndex` is 0..4; std::out_of_range otherwise.
+std::filesystem::path targetListPath(const std::filesystem::path &exeFolder,
+                                     const std::optional<std::string> &selectedEntry, int mapIndex);
 
 // Writes the lines atomically, each ended by CR LF, replacing any file of that name. A failure
 // (a missing template folder among others) leaves a previous file untouched and carries the

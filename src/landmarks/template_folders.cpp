@@ -10,17 +10,11 @@ namespace vandor {
 
 namespace fs = std::filesystem;
 
-fs::path templateFolder(const std::optional<std::string> &selectedEntry)
-{
-    return selectedEntry ? fs::path(*selectedEntry) : fs::path(".");
-}
-
 namespace {
 
-fs::path relativeLandmarkFilePath(const std::optional<std::string> &selectedEntry, LandmarkKind kind,
-                                  int mapIndex)
+std::string landmarkFileName(LandmarkKind kind, int mapIndex)
 {
-    return templateFolder(selectedEntry) / (kindFilePrefix(kind) + decimal(mapIndex) + kindExtension(kind));
+    return kindFilePrefix(kind) + decimal(mapIndex) + kindExtension(kind);
 }
 
 } // namespace
@@ -28,25 +22,7 @@ fs::path relativeLandmarkFilePath(const std::optional<std::string> &selectedEntr
 fs::path landmarkFilePath(const fs::path &exeFolder, const std::optional<std::string> &selectedEntry,
                           LandmarkKind kind, int mapIndex)
 {
-    return exeFolder / relativeLandmarkFilePath(selectedEntry, kind, mapIndex);
-}
-
-fs::path matchCaseOnDisk(const fs::path &base, const fs::path &relative)
-{
-    fs::path out = base;
-    bool onDisk = true;
-    for (const fs::path &part : relative) {
-        const std::string name = part.string();
-        if (onDisk && name != "." && name != "..") {
-            if (const std::optional<fs::path> found = findNoCase(out, name)) {
-                out = *found;
-                continue;
-            }
-            onDisk = false;
-        }
-        out /= part;
-    }
-    return out;
+    return exeFolder / templateFolder(selectedEntry) / landmarkFileName(kind, mapIndex);
 }
 
 std::optional<fs::path> findLandmarkFile(const fs::path &exeFolder,
@@ -54,7 +30,7 @@ std::optional<fs::path> findLandmarkFile(const fs::path &exeFolder,
                                          int mapIndex)
 {
     const fs::path found =
-        matchCaseOnDisk(exeFolder, relativeLandmarkFilePath(selectedEntry, kind, mapIndex));
+        matchCaseOnDisk(templateFolderPath(exeFolder, selectedEntry), landmarkFileName(kind, mapIndex));
     std::error_code ec;
     if (fs::is_regular_file(found, ec))
         return found;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/template_folder.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor {
@@ -12,22 +13,11 @@ namespace vandor {
 // The first entry of the template list, always present.
 inline constexpr const char *kDefaultTemplateFolder = "LMdefault";
 
-// The folder of the selected template entry below the program's folder; "." (the program's
-// folder itself) when no entry is selected because the user typed into the box.
-std::filesystem::path templateFolder(const std::optional<std::string> &selectedEntry);
-
 // The template file of a map as the editor names it: exeFolder / templateFolder / the kind's
 // prefix, the map index in decimal and the kind's extension ("LMdefault/lndmrks2.mlf").
 std::filesystem::path landmarkFilePath(const std::filesystem::path &exeFolder,
                                        const std::optional<std::string> &selectedEntry, LandmarkKind kind,
                                        int mapIndex);
-
-// `relative` below `base` with every part that exists spelled as it is on disk, matched without
-// regard to the case of A..Z; the parts from the first missing one on stay as given. Templates
-// and the game's files come from a case-insensitive file system, so "LMdefault/Lndmrks2.MLF"
-// must find "lmdefault/lndmrks2.mlf".
-std::filesystem::path matchCaseOnDisk(const std::filesystem::path &base,
-                                      const std::filesystem::path &relative);
 
 // The existing template file of landmarkFilePath, folder and file name matched without regard to
 // case; nothing when there is no such regular file.

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/image_pixels.h"
+
 namespace vandor {
 
 long long roundHalfEven(double value)
@@ -41,30 +43,10 @@ void copyMapSquare(const QImage &map, const QRect &square, QImage &dest, int dst
     const QImage source = map.isNull() || map.format() == QImage::Format_RGB32
                               ? map
                               : map.convertToFormat(QImage::Format_RGB32);
-    const long long sw = square.width();
-    const long long sh = square.height();
     constexpr QRgb black = 0xFF000000;
-    // Map column of every destination column, -1 where it lies beyond the map.
-    std::vector<int> columns(static_cast<std::size_t>(dstWidth), -1);
-    if (sw > 0)
-        for (int x = 0; x < dstWidth; ++x) {
-            const long long column = square.left() + x * sw / dstWidth;
-            if (column >= 0 && column < source.width())
-                columns[static_cast<std::size_t>(x)] = static_cast<int>(column);
-        }
-    for (int y = 0; y < dstHeight; ++y) {
-        auto *out = reinterpret_cast<QRgb *>(dest.scanLine(y));
-        const long long row = sh > 0 ? square.top() + y * sh / dstHeight : -1;
-        if (row < 0 || row >= source.height()) {
-            std::fill(out, out + dstWidth, black);
-            continue;
-        }
-        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(static_cast<int>(row)));
-        for (int x = 0; x < dstWidth; ++x) {
-            const int column = columns[static_cast<std::size_t>(x)];
-            out[x] = column < 0 ? black : in[column];
-        }
-    }
+    sampleNearest(sourcePixels(source), targetPixels(dest, dstWidth, dstHeight),
+                  SampleAxis{square.left(), 0, square.width(), dstWidth},
+                  SampleAxis{square.top(), 0, square.height(), dstHeight}, black);
 }
 
 int halveRounded(int size)

@@ -12,7 +12,9 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "common/campaign_maps.h"
 #include "common/text.h"
+#include "editor/working_records.h"
 #include "loview/lo_plot.h"
 #include "mainwindow/main_window.h"
 #include "platform/codepage.h"
@@ -39,7 +41,6 @@ private:
     int height_;
 };
 
-
 QString number(long double value, int width)
 {
     return QString::fromStdString(realToText(value, width, 0));
@@ -49,7 +50,7 @@ QString number(long double value, int width)
 
 int loScaleForMap(int mapIndex)
 {
-    return mapIndex == 4 ? 45 : 180;
+    return mapIndex == kIslandMap ? 45 : 180;
 }
 
 QString loPointerReadout(int x, int y, int scaleX, int scaleY, QSize shown, QSize picture)
@@ -169,12 +170,7 @@ loObj *Tloview::pickedObject()
 
 double Tloview::selectedRotation() const
 {
-    // With no selection this is the spare record 0, as everywhere else in the editor.
-    const std::vector<lmRec> &recs = form_.state().lmSet.recs;
-    const int n = form_.state().selLM;
-    if (n < 0 || static_cast<std::size_t>(n) >= recs.size())
-        return 0;
-    return static_cast<double>(recs[static_cast<std::size_t>(n)].rota);
+    return vandor::selectedRotation(form_.state());
 }
 
 void Tloview::viewlo()

@@ -13,8 +13,10 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 
+#include "common/campaign_maps.h"
 #include "common/file_io.h"
 #include "common/text.h"
+#include "editor/start_lists.h"
 #include "editor/working_set_files.h"
 #include "landmarks/landmark_file.h"
 #include "landmarks/target_list.h"
@@ -22,7 +24,6 @@
 #include "landmarks/text_report.h"
 #include "loview/lo_view.h"
 #include "mainwindow/map_drawing.h"
-#include "editor/start_lists.h"
 #include "objects/lo_file_list.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
@@ -123,12 +124,12 @@ std::optional<std::string> TForm1::templateEntry() const
     const int index = comboItemIndex(LMtemplate);
     if (index < 0)
         return std::nullopt;
-    return toCp1252(LMtemplate->itemText(index)).value_or(std::string());
+    return fileNameFromText(LMtemplate->itemText(index));
 }
 
 std::filesystem::path TForm1::templateFolderPath() const
 {
-    return matchCaseOnDisk(programFolder_, templateFolder(templateEntry()));
+    return vandor::templateFolderPath(programFolder_, templateEntry());
 }
 
 void TForm1::setViewSize(int width, int height)
@@ -192,7 +193,7 @@ void TForm1::getapic()
         return;
     }
     const int map = mapIndex();
-    const QString pictureName = QString::fromLatin1(kMapPictures[static_cast<std::size_t>(map)]);
+    const QString pictureName = QString::fromStdString(mapPictureName(map));
     std::filesystem::path picture;
     if (autoload->isChecked()) {
         picture = findNoCase(programFolder_, pictureName.toStdString())
@@ -355,14 +356,14 @@ void TForm1::filltemplate()
 {
     std::vector<std::string> list;
     for (int i = 0; i < LMtemplate->count(); ++i)
-        list.push_back(toCp1252(LMtemplate->itemText(i)).value_or(std::string()));
+        list.push_back(fileNameFromText(LMtemplate->itemText(i)));
     const std::size_t before = list.size();
     scanTemplateFolders(workingFolder(prompter_), list);
     const QSignalBlocker block(LMtemplate);
     const QString text = LMtemplate->currentText();
     const int index = LMtemplate->currentIndex();
     for (std::size_t i = before; i < list.size(); ++i)
-        LMtemplate->addItem(fromCp1252(list[i]));
+        LMtemplate->addItem(fileNameText(list[i]));
     LMtemplate->setCurrentIndex(index);
     LMtemplate->setEditText(text);
 }
@@ -394,10 +395,7 @@ void TForm1::savetextClick()
 void TForm1::mktgtlistClick()
 {
     takeTypedText();
-    const int index = comboItemIndex(LMtemplate);
-    const std::string entry =
-        index < 0 ? std::string() : toCp1252(LMtemplate->itemText(index)).value_or(std::string());
-    const std::filesystem::path file = targetListPath(programFolder_, entry, mapIndex());
+    const std::filesystem::path file = targetListPath(programFolder_, templateEntry(), mapIndex());
     const QString name = nativePath(file);
     prompter_.message(QStringLiteral(" Target list for Kelmserver.ini : ") + QLatin1Char('\n') + name);
     if (Result<void> written = writeTargetList(file, targetList(state_.lmSet)); !written) {

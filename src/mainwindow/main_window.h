@@ -9,11 +9,11 @@
 #include <QMainWindow>
 
 #include "editor/edit_outcome.h"
+#include "editor/editor_state.h"
 #include "editor/map_click.h"
 #include "editor/pointer_readout.h"
 #include "editor/validation.h"
 #include "landmarks/landmark_record.h"
-#include "editor/editor_state.h"
 #include "mainwindow/landmark_symbols.h"
 #include "mainwindow/map_drawing.h"
 #include "mainwindow/map_pictures.h"
@@ -67,7 +67,8 @@ public:
     // Read live from the controls.
     int mapIndex();              // mapchoice; the last valid one when typed text matches none
     bool isLandmarkKind() const; // mlfORmbf on ".mlf"
-    std::optional<std::string> templateEntry() const; // the chosen LMtemplate entry, none when typed into
+    // The chosen LMtemplate entry as the file system names the folder, none when typed into.
+    std::optional<std::string> templateEntry() const;
 
     // Handlers and the shared refreshes, named as the window definition names them.
     void formcreate();

@@ -7,9 +7,12 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "common/template_folder.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/problems_window.h"
 #include "objects/lo_file.h"
+#include "platform/codepage.h"
+#include "platform/controls.h"
 #include "platform/prompter.h"
 
 namespace vandor {
@@ -55,8 +58,9 @@ ValidationSettings TForm1::validationSettings()
     settings.kind = isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades;
     settings.calibration = state_.calibration.map(mapIndex());
     const std::optional<std::string> entry = templateEntry();
-    settings.loFolder = loFolder(programFolder_, entry);
-    settings.loFolderName = entry.value_or(".");
+    settings.loFolder = vandor::templateFolderPath(programFolder_, entry);
+    settings.loFolderName =
+        entry ? toCp1252(fileNameText(*entry)).value_or(*entry) : std::string("."); // message text
     settings.countAsRead = state_.countAsRead;
     return settings;
 }

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include "common/byte_order.h"
 #include "common/file_io.h"
 #include "common/text.h"
 #include "platform/controls.h"
@@ -26,17 +27,6 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kHeadersRead = kFileHeaderSize + 40; // up to the end of the usual info header
-
-std::uint32_t u32(const std::uint8_t *p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t u16(const std::uint8_t *p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 
 // The fields of a BMP's headers that say where its pixels are and how many bytes they take.
 struct BmpLayout {
@@ -57,18 +47,18 @@ std::optional<BmpLayout> bmpLayout(const std::uint8_t *h, std::size_t size)
     if (size < kFileHeaderSize + 12 || h[0] != 'B' || h[1] != 'M')
         return std::nullopt;
     BmpLayout layout;
-    layout.offset = u32(h + 10);
-    const std::uint32_t infoSize = u32(h + 14);
+    layout.offset = getU32(h + 10);
+    const std::uint32_t infoSize = getU32(h + 14);
     long long width = 0, height = 0;
     if (infoSize == 12) { // the old core header: 16-bit sizes, no compression
-        width = u16(h + 18);
-        height = u16(h + 20);
-        layout.bitsPerPixel = u16(h + 24);
+        width = getU16(h + 18);
+        height = getU16(h + 20);
+        layout.bitsPerPixel = getU16(h + 24);
     } else if (infoSize >= 40 && size >= kHeadersRead) {
-        width = static_cast<std::int32_t>(u32(h + 18));
-        height = static_cast<std::int32_t>(u32(h + 22));
-        layout.bitsPerPixel = u16(h + 28);
-        layout.compression = u32(h + 30);
+        width = static_cast<std::int32_t>(getU32(h + 18));
+        height = static_cast<std::int32_t>(getU32(h + 22));
+        layout.bitsPerPixel = getU16(h + 28);
+        layout.compression = getU32(h + 30);
     } else {
         return std::nullopt;
     }

@@ -1,35 +1,17 @@
 #include "objects/lo_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
+#include "common/byte_order.h"
 #include "common/file_io.h"
+#include "common/template_folder.h"
 #include "common/text.h"
 #include "objects/object_types.h"
 
 namespace vandor {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-void putF32(std::uint8_t *p, float f)
-{
-    const auto v = std::bit_cast<std::uint32_t>(f);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-float getF32(const std::uint8_t *p)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-    return std::bit_cast<float>(v);
-}
-
-} // namespace
 
 void loObj::encode(std::uint8_t *out) const
 {
@@ -76,8 +58,7 @@ Result<TLOtab> loadLoFile(const fs::path &path)
     bytes.resize(*headerRead);
     // A short header means the file has already ended: there is nothing after it to read.
     if (bytes.size() == TLOtab::kHeaderSize) {
-        const auto count =
-            static_cast<std::size_t>(bytes[TLOtab::kCountOffset] | (bytes[TLOtab::kCountOffset + 1] << 8));
+        const std::size_t count = getU16(bytes.data() + TLOtab::kCountOffset);
         const std::size_t body = count * loObj::kSize;
         bytes.resize(TLOtab::kHeaderSize + body);
         if (body > 0) {
@@ -113,12 +94,6 @@ TLOtab decodeLoFile(std::span<const std::uint8_t> bytes)
     return table;
 }
 
-fs::path loFolder(const fs::path &exeFolder, const std::optional<std::string> &templateEntry)
-{
-    const std::string entry = templateEntry ? *templateEntry : std::string(".");
-    return findNoCase(exeFolder, entry).value_or(exeFolder / entry);
-}
-
 std::optional<fs::path> loFilePath(const fs::path &exeFolder, const std::optional<std::string> &templateEntry,
                                    const std::string &name)
 {
@@ -127,7 +102,7 @@ std::optional<fs::path> loFilePath(const fs::path &exeFolder, const std::optiona
     // name short when it reaches the system).
     if (name.empty() || name.find('\0') != std::string::npos || fs::path(name).has_root_path())
         return std::nullopt;
-    std::optional<fs::path> found = findNoCase(loFolder(exeFolder, templateEntry), name);
+    std::optional<fs::path> found = findNoCase(templateFolderPath(exeFolder, templateEntry), name);
     // A symbolic link that leads nowhere is no file: it is "not found" like a missing one (a link
     // that cannot be followed at all, a loop, stays an error of the read).
     std::error_code ec;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_order.h"
 #include "common/result.h"
 
 namespace vandor {
@@ -51,10 +52,7 @@ struct TLOtab {
     std::array<std::uint8_t, kHeaderSize> header{};
     std::vector<loObj> objs;
 
-    std::uint16_t objCount() const
-    {
-        return static_cast<std::uint16_t>(header[kCountOffset] | (header[kCountOffset + 1] << 8));
-    }
+    std::uint16_t objCount() const { return getU16(header.data() + kCountOffset); }
 
     bool operator==(const TLOtab &) const = default;
 };
@@ -70,16 +68,10 @@ Result<TLOtab> loadLoFile(const std::filesystem::path &path);
 // The same over the bytes of a file already in memory (which cannot fail).
 TLOtab decodeLoFile(std::span<const std::uint8_t> bytes);
 
-// The folder LO files are read from: the program's folder, then the selected template folder
-// entry, or "." (the program's folder itself) when no entry is selected. The entry is matched
-// without regard to letter case when the folder exists in another spelling.
-std::filesystem::path loFolder(const std::filesystem::path &exeFolder,
-                               const std::optional<std::string> &templateEntry);
-
-// The existing LO file `name` in loFolder(), found without regard to letter case: the names in
-// the list need not match the case on disk. None when there is no such file, and for a name that
-// could not be a file of that folder (empty, absolute, holding a zero byte), names a folder or
-// is a symbolic link that leads nowhere.
+// The existing LO file `name` in the selected template folder (templateFolderPath), found without regard to
+// letter case: the names in the list need not match the case on disk. None when there is no such file, and
+// for a name that could not be a file of that folder (empty, absolute, holding a zero byte), names a folder
+// or is a symbolic link that leads nowhere.
 std::optional<std::filesystem::path> loFilePath(const std::filesystem::path &exeFolder,
                                                 const std::optional<std::string> &templateEntry,
                                                 const std::string &name);

@@ -9,7 +9,9 @@
 namespace vandor {
 
 // Record names, comments and reports are bytes in the game's 8-bit code page (Windows-1252). The
-// windows turn them into Unicode to show them and back when the user types.
+// windows turn them into Unicode to show them and back when the user types, through the one table
+// of common/codepage.h. File and folder names are not such texts: they are file-system names and
+// go through fileNameText / fileNameFromText (platform/controls.h).
 
 // Every byte has a character: the five bytes Windows-1252 leaves undefined (81, 8D, 8F, 90, 9D)
 // map to the control characters of the same number, as Windows itself does.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalBlocker>
 #include <QVariant>
 #include <QWidget>
@@ -53,6 +54,16 @@ QString nativePath(const std::filesystem::path &path)
 std::filesystem::path pathFromQString(const QString &text)
 {
     return std::filesystem::path(text.toStdString());
+}
+
+QString fileNameText(const std::string &name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+std::string fileNameFromText(const QString &text)
+{
+    return QFile::encodeName(text).toStdString();
 }
 
 void setHint(QWidget *widget, const QString &hint, bool shown)

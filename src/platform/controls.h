@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,12 @@ std::filesystem::path exeFolder();
 // A path as the user reads it, with the platform's separators.
 QString nativePath(const std::filesystem::path &path);
 std::filesystem::path pathFromQString(const QString &text);
+
+// A file or folder name as the file system spells it (a template folder found on disk), shown as
+// the file system's own text, and back. Such names are not Windows-1252 record text: a folder
+// "Flandres-été" is shown as such and a chosen item gives back the bytes that name it on disk.
+QString fileNameText(const std::string &name);
+std::string fileNameFromText(const QString &text);
 
 // Stores a control's hint. Shown hints become the tooltip; a hint marked as not shown is kept on
 // the control (property "hint") but the control shows no tooltip.

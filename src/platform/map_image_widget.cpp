@@ -1,10 +1,10 @@
 #include "platform/map_image_widget.h"
 
-#include <vector>
-
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include "platform/image_pixels.h"
 
 namespace vandor {
 
@@ -21,18 +21,10 @@ QImage renderViewPart(const QImage &bitmap, QSize view, QRect part)
     }
     const QImage source =
         bitmap.format() == QImage::Format_RGB32 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
-    const long long bw = source.width();
-    const long long bh = source.height();
-    std::vector<int> columns(static_cast<std::size_t>(part.width()));
-    for (int i = 0; i < part.width(); ++i)
-        columns[static_cast<std::size_t>(i)] = static_cast<int>((part.left() + i) * bw / view.width());
-    for (int j = 0; j < part.height(); ++j) {
-        const int row = static_cast<int>((part.top() + j) * bh / view.height());
-        const auto *src = reinterpret_cast<const QRgb *>(source.constScanLine(row));
-        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(j));
-        for (int i = 0; i < part.width(); ++i)
-            dst[i] = src[columns[static_cast<std::size_t>(i)]];
-    }
+    // View pixel v shows bitmap pixel v * bitmap size / view size, which always lies inside it.
+    sampleNearest(sourcePixels(source), targetPixels(out, out.width(), out.height()),
+                  SampleAxis{0, part.left(), source.width(), view.width()},
+                  SampleAxis{0, part.top(), source.height(), view.height()}, 0xFFFFFFFF);
     return out;
 }
 

@@ -110,41 +110,7 @@ TEST(ElevationParser, PointDoesNotFollowTheLocale)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Names typed as UTF-8 and stored as Windows-1252 bytes.
-
-struct CodePageCase {
-    const char *label;
-    std::string utf8;
-    std::optional<std::string> bytes;
-    char32_t refused;
-};
-
-class NameCodePage : public ::testing::TestWithParam<CodePageCase> {};
-
-TEST_P(NameCodePage, ConvertsOrRefuses)
-{
-    const CodePageCase &c = GetParam();
-    const Cp1252Text got = utf8ToCp1252(c.utf8);
-    EXPECT_EQ(got.bytes, c.bytes);
-    EXPECT_EQ(got.refused, c.refused);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, NameCodePage,
-    ::testing::Values(CodePageCase{"Ascii", "Ham", std::string("Ham"), 0},
-                      CodePageCase{"Latin1", "Ch\xC3\xA2teau-Thierry", std::string("Ch\xE2teau-Thierry"), 0},
-                      CodePageCase{"EuroAndQuotes", "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xC5\x92",
-                                   std::string("\x80 \x93x\x94 \x8C"), 0},
-                      CodePageCase{"UndefinedBytesAsControls", "\xC2\x81\xC2\x9D", std::string("\x81\x9D"),
-                                   0},
-                      CodePageCase{"Empty", "", std::string(), 0},
-                      CodePageCase{"CjkRefused", "Yp\xE4\xB8\xAD", std::nullopt, U'\u4E2D'},
-                      CodePageCase{"CyrillicRefused", "\xD0\x96", std::nullopt, U'\u0416'},
-                      CodePageCase{"EmojiRefused", "\xF0\x9F\x98\x80", std::nullopt, U'\U0001F600'},
-                      CodePageCase{"C1NotInTheTable", "\xC2\x80", std::nullopt, U'\u0080'},
-                      CodePageCase{"BrokenUtf8", "\xC3", std::nullopt, 0},
-                      CodePageCase{"OverlongUtf8", "\xC0\xAF", std::nullopt, 0}),
-    [](const ::testing::TestParamInfo<CodePageCase> &info) { return info.param.label; });
+// Names typed as UTF-8 and stored as Windows-1252 bytes (the conversion itself: test_codepage).
 
 TEST(NameCodePage, RefusalNamesTheCharacter)
 {

@@ -29,7 +29,7 @@ MapCalibration unitCalibration()
     cal.leftLon = 0.0L;
     cal.latSpan = 3000.0L;
     cal.lonSpan = 4000.0L;
-    cal.baseLat = 0.0L;
+    cal.setBaseLat(0.0L);
     return cal;
 }
 

@@ -172,7 +172,7 @@ TEST(TargetList, OneNamePerRecordDeactivatedAndEmptyToo)
 
 struct TargetPathCase {
     const char *label;
-    std::string entry;
+    std::optional<std::string> entry;
     int mapIndex;
     const char *expected;
 };
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TargetPathCase{"Marne", "LMdefault", 0, "/opt/vandor/LMdefault/Marne.txt"},
                       TargetPathCase{"Island", "Desert", 4, "/opt/vandor/Desert/Island.txt"},
                       // No selection: the program's folder itself, no "." in between.
-                      TargetPathCase{"NoSelection", "", 2, "/opt/vandor/Verdun.txt"}),
+                      TargetPathCase{"NoSelection", std::nullopt, 2, "/opt/vandor/Verdun.txt"}),
     [](const ::testing::TestParamInfo<TargetPathCase> &info) { return std::string(info.param.label); });
 
 TEST(TargetListPath, UsesTheFolderAsSpelledOnDiskAndRefusesAnUnknownMap)
@@ -219,8 +219,8 @@ TEST(ReportWriteFault, MissingFolderIsReportedForBothWriters)
 
     const Result<void> report = writeTextReport(exe / "gone" / "report.txt", {"line"});
     ASSERT_FALSE(report);
-    EXPECT_EQ(report.error().what,
-              "cannot create a file in the folder " + (exe / "gone").string() + ": " + systemErrorText(ENOENT));
+    EXPECT_EQ(report.error().what, "cannot create a file in the folder " + (exe / "gone").string() + ": " +
+                                       systemErrorText(ENOENT));
     EXPECT_TRUE(entriesOf(exe.path()).empty());
 }
 

@@ -1,44 +1,23 @@
-// The generator's building blocks that the workspace tests cannot see into: the code page
-// conversion of names, the bitmap layout of the pictures, and the coverage of our tables.
+// The generator's building blocks that the workspace tests cannot see into: the bitmap layout of
+// the pictures and the coverage of our tables.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "common/codepage.h"
 #include "demo/bitmap_font.h"
 #include "demo/bmp_writer.h"
-#include "demo/cp1252.h"
 #include "demo/geo_data.h"
 #include "demo/geo_math.h"
 
 namespace {
 
-using vandor::demo::utf8ToWindows1252;
-
-struct CodePageCase {
-    const char *utf8;
-    std::optional<std::string> expected;
-};
-
-TEST(DemoCodePage, TurnsUtf8IntoWindows1252OrRefuses)
+// The code page table itself is tested with the core (test_codepage); here: every name of our
+// tables can be stored.
+std::optional<std::string> utf8ToWindows1252(const std::string &utf8)
 {
-    const CodePageCase cases[] = {
-        {"Reims", std::string("Reims")},
-        {"Châlons-sur-Marne", std::string("Ch\xE2lons-sur-Marne")},
-        {"Épernay", std::string("\xC9pernay")},
-        {"Crèvecœur", std::string("Cr\xE8vec\x9C"
-                                  "ur")}, // oe lives at 0x9C, outside Latin-1
-        {"Woëvre", std::string("Wo\xEBvre")},
-        {"€", std::string("\x80")},
-        {"Kraków", std::string("Krak\xF3w")},
-        {"Łódź", std::nullopt},     // L with stroke is not in the code page
-        {"北京", std::nullopt},     // nor are these
-        {"\xC3", std::nullopt},     // cut-off sequence
-        {"\xC0\xAE", std::nullopt}, // over-long form of "."
-        {"\xF0\x9F\x98\x80", std::nullopt},
-    };
-    for (const CodePageCase &c : cases)
-        EXPECT_EQ(utf8ToWindows1252(c.utf8), c.expected) << c.utf8;
+    return vandor::utf8ToCp1252(utf8).bytes;
 }
 
 TEST(DemoTables, EveryPlaceAndRiverNameIsStorableAndDrawable)

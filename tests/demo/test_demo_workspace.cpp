@@ -141,7 +141,7 @@ const Bitmap &picture(int map)
     static std::vector<std::unique_ptr<Bitmap>> cache(vandor::kMapCount);
     auto &slot = cache[static_cast<std::size_t>(map)];
     if (!slot)
-        slot = std::make_unique<Bitmap>(WorkspaceEnvironment::folder() / vandor::demo::mapPictureName(map));
+        slot = std::make_unique<Bitmap>(WorkspaceEnvironment::folder() / vandor::mapPictureName(map));
     return *slot;
 }
 

@@ -106,6 +106,7 @@ private slots:
     void targetList();
     void gsChoiceShowsTheFactor();
     void templateScanOnEnteringTheBox();
+    void templateFolderWithAnAccentedName();
     void labelsShowTheirWholeCaption();
     void arrowKeysStepTheSquareSize();
 
@@ -675,6 +676,36 @@ void MainWindowTest::templateScanOnEnteringTheBox()
     QCOMPARE(box->count(), 3);
     QCOMPARE(box->currentIndex(), 0);
     fs::remove_all(folder / "Spring");
+}
+
+// A template folder's name is a file-system name, not Windows-1252 record text: "Flandres-été"
+// is listed as such (not as "Flandres-Ã©tÃ©"), and choosing it reads its landmark file and LO
+// files and writes its target list there.
+void MainWindowTest::templateFolderWithAnAccentedName()
+{
+    const fs::path accented = folder / fs::path(std::u8string(u8"Flandres-été"));
+    writeLandmarkFile(accented / "lndmrks1.mlf", {{50.85f, 2.88f, 60, 7, 1, "Ypres"}}, "Flandres");
+    writeFile(accented / "lo020E01.dat", "");
+    QComboBox *box = find<QComboBox>("LMtemplate");
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(box, &in);
+    const QString shown = QString::fromUtf8("Flandres-\xC3\xA9t\xC3\xA9");
+    QCOMPARE(comboItems("LMtemplate").size(), 3);
+    QVERIFY(comboItems("LMtemplate").contains(shown));
+
+    box->setCurrentIndex(box->findText(shown));
+    chooseMap(1);
+    load();
+    QCOMPARE(listLines(), QStringList({"1 Ypres"}));
+    QCOMPARE(find<QLineEdit>("comment")->text(), QString("Flandres"));
+    QVERIFY(comboItems("Lofile").contains("lo020e01.dat"));
+
+    QTest::mouseClick(find<QPushButton>("mktgtlist"), Qt::LeftButton);
+    const QString name = QString::fromStdString(folder.string()) + "/" + shown + "/Flanders.txt";
+    QCOMPARE(prompter.messages(),
+             QStringList({" Target list for Kelmserver.ini : \n" + name, name + " written..."}));
+    QCOMPARE(readFile(accented / "Flanders.txt"), std::string("Ypres\r\n"));
+    fs::remove_all(accented);
 }
 
 // Labels size themselves to their caption from their stated top-left corner, so the read-outs

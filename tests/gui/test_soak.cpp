@@ -18,12 +18,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <utility>
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QAction>
@@ -40,11 +40,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "editor/start_lists.h"
 #include "geometry/calibration.h"
 #include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"
 #include "mainwindow/editor_windows.h"
-#include "editor/start_lists.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
 #include "platform/map_image_widget.h"
@@ -196,10 +196,10 @@ private:
     QString actionFailure; // what the running action found wrong, empty when nothing
     int saves = 0;
     int reloads = 0;
-    int loadsWithoutFile = 0; // loads of a map whose landmark file the template folder lacks
-    int loadsCancelled = 0;   // loads given up at the question about unsaved changes
+    int loadsWithoutFile = 0;        // loads of a map whose landmark file the template folder lacks
+    int loadsCancelled = 0;          // loads given up at the question about unsaved changes
     std::map<fs::path, int> loadsOf; // successful loads by file
-    int refusedSaves = 0; // saves refused for their comment
+    int refusedSaves = 0;            // saves refused for their comment
 
     struct Action {
         const char *name;
@@ -225,13 +225,13 @@ void SoakTest::initTestCase()
 // three in a second template folder, Campaign2, whose other files are missing.
 void SoakTest::writeWorkspace()
 {
-    for (std::size_t map = 0; map < kMapPictures.size(); ++map) {
+    for (int map = 0; map < kMapCount; ++map) {
         QImage img(800, 600, QImage::Format_RGB32);
-        const int k = static_cast<int>(map) * 40;
+        const int k = map * 40;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 img.setPixel(x, y, qRgb((x * 7 + k) % 200 + 20, (y * 5) % 200 + 30, (x + y + k) % 180 + 40));
-        QVERIFY(img.save(QString::fromStdString((folder / kMapPictures[map]).string()), "BMP"));
+        QVERIFY(img.save(QString::fromStdString((folder / mapPictureName(map)).string()), "BMP"));
     }
 
     calibration.calibrateMaps(2);
@@ -360,7 +360,8 @@ void SoakTest::clickMap(Qt::MouseButton button, bool onLandmark, bool doubleClic
     QPoint p(pick(std::max(1, s.viewWidth)), pick(std::max(1, s.viewHeight)));
     if (onLandmark && s.lmSet.recordCount() > 0) {
         // The symbols are drawn for the map chosen, also before "Load this map".
-        const MapCalibration &cal = s.calibration.map(std::max(0, comboItemIndex(find<QComboBox>("mapchoice"))));
+        const MapCalibration &cal =
+            s.calibration.map(std::max(0, comboItemIndex(find<QComboBox>("mapchoice"))));
         const lmRec &r =
             s.lmSet.recs[static_cast<std::size_t>(1 + pick(static_cast<int>(s.lmSet.recordCount())))];
         p = QPoint(viewX(std::fabs(r.ecord), std::fabs(r.ncord), cal, s.viewWidth) + pick(9) - 4,
@@ -559,7 +560,8 @@ void SoakTest::reload()
             return;
         rememberSaved(setFile, before);
     }
-    const bool keeps = !fileThere || (asked && (choice == Choice::Cancel || (choice == Choice::Save && !saved)));
+    const bool keeps =
+        !fileThere || (asked && (choice == Choice::Cancel || (choice == Choice::Save && !saved)));
     if (keeps) {
         if (fileThere)
             ++loadsCancelled;

@@ -2,23 +2,9 @@
 
 #include <cstdint>
 
+#include "common/byte_order.h"
+
 namespace vandor::demo {
-
-namespace {
-
-void put16(Bytes &out, std::size_t at, std::uint16_t v)
-{
-    out[at] = static_cast<std::uint8_t>(v & 0xFF);
-    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(Bytes &out, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-} // namespace
 
 Bytes encodeBmp24(const RgbImage &image)
 {
@@ -32,17 +18,17 @@ Bytes encodeBmp24(const RgbImage &image)
 
     out[0] = 'B';
     out[1] = 'M';
-    put32(out, 2, static_cast<std::uint32_t>(out.size()));
-    put32(out, 10, kFileHeader + kInfoHeader); // offset of the pixels
-    put32(out, 14, kInfoHeader);
-    put32(out, 18, static_cast<std::uint32_t>(w));
-    put32(out, 22, static_cast<std::uint32_t>(h)); // positive height: bottom-up rows
-    put16(out, 26, 1);                             // planes
-    put16(out, 28, 24);                            // bits per pixel
-    put32(out, 30, 0);                             // no compression
-    put32(out, 34, static_cast<std::uint32_t>(dataSize));
-    put32(out, 38, 2835);
-    put32(out, 42, 2835);
+    putU32(out.data() + 2, static_cast<std::uint32_t>(out.size()));
+    putU32(out.data() + 10, kFileHeader + kInfoHeader); // offset of the pixels
+    putU32(out.data() + 14, kInfoHeader);
+    putU32(out.data() + 18, static_cast<std::uint32_t>(w));
+    putU32(out.data() + 22, static_cast<std::uint32_t>(h)); // positive height: bottom-up rows
+    putU16(out.data() + 26, 1);                             // planes
+    putU16(out.data() + 28, 24);                            // bits per pixel
+    putU32(out.data() + 30, 0);                             // no compression
+    putU32(out.data() + 34, static_cast<std::uint32_t>(dataSize));
+    putU32(out.data() + 38, 2835);
+    putU32(out.data() + 42, 2835);
 
     const std::uint8_t *src = image.bytes().data();
     for (std::size_t y = 0; y < h; ++y) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "demo/cp1252.h"
+#include "common/codepage.h"
 #include "demo/lo_layouts.h"
 #include "demo/rng.h"
 #include "demo/terrain.h"
@@ -33,7 +33,10 @@ int hashedRotation(const std::string &name, std::uint64_t salt)
 
 class Builder {
 public:
-    explicit Builder(const MapPlan &plan) : plan_(plan), scale_(plan.frame.mapIndex() == 4 ? 0.35 : 1.0) {}
+    explicit Builder(const MapPlan &plan)
+        : plan_(plan), scale_(plan.frame.mapIndex() == kIslandMap ? 0.35 : 1.0)
+    {
+    }
 
     double km(double bigMapKm) const { return bigMapKm * scale_; }
     const MapPlan &plan() const { return plan_; }
@@ -165,7 +168,7 @@ void addPlaces(Builder &b)
 
 void addFrontPositions(Builder &b)
 {
-    const bool island = b.plan().frame.mapIndex() == 4;
+    const bool island = b.plan().frame.mapIndex() == kIslandMap;
     int unnamed = 0;
     for (const PolylineHit &hit : frontSamples(b.plan(), island ? 5.0 : 18.0, 12)) {
         const auto [left, right] = acrossLine(hit, b.km(1.0));
@@ -252,7 +255,7 @@ void addBridges(Builder &b)
 
 Result<lmRec> makeRecord(const Entry &e, std::uint16_t id)
 {
-    const auto name = utf8ToWindows1252(e.name);
+    const std::optional<std::string> name = utf8ToCp1252(e.name).bytes;
     if (!name)
         return Error{"", "the name \"" + e.name + "\" cannot be written in Windows-1252"};
     lmRec r;
@@ -357,7 +360,7 @@ Result<std::vector<lmRec>> buildLandmarks(const MapPlan &plan)
 
 Result<std::vector<lmRec>> buildBrigades(const MapPlan &plan)
 {
-    const bool island = plan.frame.mapIndex() == 4;
+    const bool island = plan.frame.mapIndex() == kIslandMap;
     const bool british = plan.frame.mapIndex() == 1;
     const std::size_t perSide = island ? 2 : 4;
     std::vector<Entry> entries;

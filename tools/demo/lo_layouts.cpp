@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/byte_order.h"
 #include "demo/rng.h"
 
 namespace vandor::demo {
@@ -329,8 +330,7 @@ std::vector<loObj> layoutObjects(const LayoutId &id)
 Bytes encodeLoFile(const std::vector<loObj> &objects)
 {
     Bytes out(TLOtab::kHeaderSize + loObj::kSize * objects.size(), 0);
-    out[TLOtab::kCountOffset] = static_cast<std::uint8_t>(objects.size() & 0xFF);
-    out[TLOtab::kCountOffset + 1] = static_cast<std::uint8_t>(objects.size() >> 8);
+    putU16(out.data() + TLOtab::kCountOffset, static_cast<std::uint16_t>(objects.size()));
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i].encode(out.data() + TLOtab::kHeaderSize + loObj::kSize * i);
     return out;

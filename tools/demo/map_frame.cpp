@@ -9,8 +9,6 @@ namespace vandor::demo {
 
 namespace {
 
-constexpr std::array<const char *, kMapCount> kMapNames = {"Marne", "Flanders", "Verdun", "Alsace", "Island"};
-
 MapCalibration calibrationOf(int mapIndex)
 {
     CalibrationTable table;
@@ -19,16 +17,6 @@ MapCalibration calibrationOf(int mapIndex)
 }
 
 } // namespace
-
-const char *mapName(int mapIndex)
-{
-    return kMapNames[static_cast<std::size_t>(mapIndex)];
-}
-
-std::string mapPictureName(int mapIndex)
-{
-    return std::string(mapName(mapIndex)) + ".bmp";
-}
 
 MapFrame::MapFrame(int mapIndex) : mapIndex_(mapIndex), cal_(calibrationOf(mapIndex)) {}
 

@@ -43,9 +43,4 @@ private:
     MapCalibration cal_;
 };
 
-// "Marne", "Flanders", "Verdun", "Alsace", "Island".
-const char *mapName(int mapIndex);
-// "Marne.bmp" ...
-std::string mapPictureName(int mapIndex);
-
 } // namespace vandor::demo

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/codepage.h"
 #include "demo/bitmap_font.h"
-#include "demo/cp1252.h"
 #include "demo/terrain.h"
 
 namespace vandor::demo {
@@ -66,7 +66,7 @@ void drawRelief(RgbImage &image, const MapPlan &plan)
 
     // Light from the north-west, the heights exaggerated so that gentle country still shows.
     const double metresPerNode = kStep * 1000.0 / plan.frame.pixelsPerKm();
-    const double exaggeration = plan.frame.mapIndex() == 4 ? 14.0 : 7.0;
+    const double exaggeration = plan.frame.mapIndex() == kIslandMap ? 14.0 : 7.0;
     const double lx = -0.5;
     const double ly = -0.5;
     const double lz = std::sqrt(0.5);
@@ -204,7 +204,7 @@ void drawSea(RgbImage &image, const MapPlan &plan)
 
 std::string text1252(const char *utf8)
 {
-    return utf8ToWindows1252(utf8).value_or(std::string(utf8));
+    return utf8ToCp1252(utf8).bytes.value_or(std::string(utf8));
 }
 
 // A rectangle taken by a label or a dot, kept clear for the labels that follow.
@@ -253,7 +253,7 @@ std::string degreesText(double value, bool latitude, bool fine)
 void drawGraticule(RgbImage &image, const MapPlan &plan)
 {
     const MapCalibration &cal = plan.frame.calibration();
-    const bool island = plan.frame.mapIndex() == 4;
+    const bool island = plan.frame.mapIndex() == kIslandMap;
     const double step = island ? 0.1 : 0.5;
     const double top = static_cast<double>(cal.topLat);
     const double bottom = top - static_cast<double>(cal.latSpan);
@@ -408,7 +408,7 @@ Box drawLegend(RgbImage &image, const MapPlan &plan)
 
     int y = b.y0 + 20;
     const int x = b.x0 + 28;
-    BitmapFont::drawText(image, x, y, mapName(plan.frame.mapIndex()), 6, kLabel);
+    BitmapFont::drawText(image, x, y, kMapNames[static_cast<std::size_t>(plan.frame.mapIndex())], 6, kLabel);
     y += BitmapFont::textHeight(6) + 10;
 
     // Front line sample.
@@ -431,7 +431,7 @@ Box drawLegend(RgbImage &image, const MapPlan &plan)
     y += 44;
 
     // Scale bar of 10 km (2 km on the Island map), in alternating halves.
-    const int km = plan.frame.mapIndex() == 4 ? 2 : 10;
+    const int km = plan.frame.mapIndex() == kIslandMap ? 2 : 10;
     const int len = static_cast<int>(std::lround(km * plan.frame.pixelsPerKm()));
     image.fillRect(x, y, x + len, y + 12, kLabel);
     image.fillRect(x + len / 2, y + 2, x + len - 2, y + 10, kPaper);

@@ -42,7 +42,7 @@ std::vector<GeoPoint> riverCourse(const River &river)
 MapPlan planMap(int mapIndex, const FrontLine &front)
 {
     MapPlan plan{MapFrame(mapIndex), front, {}, false, {}, {}};
-    const bool island = mapIndex == 4;
+    const bool island = mapIndex == kIslandMap;
     plan.frontIsExercise = island;
     plan.frontCaption = island ? "Exercise line" : "Front line, end of 1917";
 

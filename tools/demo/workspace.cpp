@@ -121,7 +121,7 @@ Result<WorkspaceSummary> generateWorkspace(const fs::path &programFolder)
     const FrontLine island = FrontLine::islandExercise();
     std::vector<std::vector<lmRec>> landmarkSets;
     for (int map = 0; map < kMapCount; ++map) {
-        const MapPlan plan = planMap(map, map == 4 ? island : front1917);
+        const MapPlan plan = planMap(map, map == kIslandMap ? island : front1917);
         if (Result<void> r = out.bytes(mapPictureName(map), encodeBmp24(drawMapPicture(plan))); !r)
             return r.error();
         Result<std::vector<lmRec>> landmarks = buildLandmarks(plan);

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/codepage.h"
 #include "common/text.h"
 #include "editor/validation.h"
 #include "geometry/calibration.h"
@@ -112,35 +113,6 @@ std::string folderName(const fs::path &folder)
     return p.filename().string();
 }
 
-// Landmark names are Windows-1252 bytes; JSON text is UTF-8. Bytes 0xA0..0xFF are the same code
-// points; 0x80..0x9F are the code page's own (the five it leaves unassigned keep their C1 point,
-// as Windows converts them).
-std::string windows1252ToUtf8(const std::string &bytes)
-{
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        const char32_t u = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b;
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
 int runCheck(const CheckArgs &args)
 {
     const std::optional<int> map = args.map ? args.map : mapOfFileName(args.file);
@@ -176,7 +148,7 @@ int runCheck(const CheckArgs &args)
             out.push_back({{"record", f.record},
                            {"level", levelName(f.level)},
                            {"check", f.check},
-                           {"message", windows1252ToUtf8(f.message)}});
+                           {"message", cp1252ToUtf8(f.message)}});
         std::cout << out.dump(2) << '\n';
     } else {
         // The lines carry the names as the file holds them, like the report and the target list.

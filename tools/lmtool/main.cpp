@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check_command.h"
+#include "common/byte_order.h"
 #include "common/file_io.h"
 #include "common/text.h"
 #include "exchange_commands.h"
@@ -209,8 +210,7 @@ int cmdInfo(Args &args)
     const Result<std::size_t> headBytes = file->read(start, sizeof start);
     if (!headBytes)
         throw std::runtime_error(headBytes.error().message());
-    const std::uint16_t storedCount =
-        *headBytes == sizeof start ? static_cast<std::uint16_t>(start[20] | (start[21] << 8)) : 0;
+    const std::uint16_t storedCount = *headBytes == sizeof start ? getU16(start + 20) : 0;
     const std::uint64_t fileSize = file->size();
     const LoadedLandmarks loaded = readLandmarks(pos[0]);
     const lmT &set = loaded.set;
