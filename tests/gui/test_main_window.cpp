@@ -684,7 +684,7 @@ void MainWindowTest::templateScanOnEnteringTheBox()
 void MainWindowTest::templateFolderWithAnAccentedName()
 {
     const fs::path accented = folder / fs::path(std::u8string(u8"Flandres-été"));
-    writeLandmarkFile(accented / "lndmrks1.mlf", {{50.85f, 2.88f, 60, 7, 1, "Ypres"}}, "Flandres");
+    writeLandmarks(accented / "lndmrks1.mlf", {{50.85f, 2.88f, 7, 1, 0, 60, 0, "Ypres"}}, "Flandres");
     writeFile(accented / "lo020E01.dat", "");
     QComboBox *box = find<QComboBox>("LMtemplate");
     QFocusEvent in(QEvent::FocusIn);
