@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "editor/record_journal.h"
 #include "geometry/calibration.h"
 #include "landmarks/landmark_file.h"
 #include "landmarks/landmark_record.h"
@@ -45,6 +46,10 @@ struct EditorState {
     // the records) and the records it held; the checks report a file whose count disagrees.
     // Nothing once a save has written the set, whose header then holds the right count.
     std::optional<CountAsRead> countAsRead;
+
+    // While the document runs an editing step, the journal it collects the stored records in
+    // (storeRecord); nothing between steps and for operations run on a bare state.
+    RecordJournal *journal = nullptr;
 };
 
 } // namespace vandor
