@@ -14,10 +14,11 @@
 #include "common/text.h"
 #include "loview/lo_plot.h"
 #include "loview/lo_view.h"
-#include "mainwindow/main_window.h"
 #include "platform/controls.h"
+#include "platform/document_signals.h"
 #include "platform/fonts.h"
 #include "platform/map_image_widget.h"
+#include "platform/map_pictures.h"
 
 namespace vandor {
 
@@ -26,7 +27,6 @@ namespace {
 constexpr int kWindowWidth = 586;
 constexpr int kWindowHeight = 555;
 const QRect kScrollBoxGeometry(96, 56, 457, 457);
-
 
 QString number(long double value, int width, int decimals = 0)
 {
@@ -44,8 +44,9 @@ QString detailPointerReadout(int x, int y, QSize image, QSize picture, double ma
            number(magxx, 5, 3) + end;
 }
 
-Tloeditor::Tloeditor(TForm1 &form, const Tloview &loview, QWidget *parent)
-    : QWidget(parent, Qt::Window), form_(form), loview_(loview)
+Tloeditor::Tloeditor(const DocumentSignals &document, const MapPictures &pictures, const Tloview &loview,
+                     QWidget *parent)
+    : QWidget(parent, Qt::Window), document_(document), pictures_(pictures), loview_(loview)
 {
     setObjectName(QStringLiteral("loeditor"));
     setWindowTitle(QStringLiteral("loeditor"));
@@ -84,8 +85,9 @@ void Tloeditor::buildControls()
     redrawit = placeControl(new QPushButton(QStringLiteral("redraw"), this), "redrawit", 416, 16, 97, 17);
     connect(redrawit, &QPushButton::clicked, this, &Tloeditor::redrawitClick);
 
-    ScrollBox1 = placeControl(new QScrollArea(this), "ScrollBox1", kScrollBoxGeometry.x(), kScrollBoxGeometry.y(),
-                       kScrollBoxGeometry.width(), kScrollBoxGeometry.height());
+    ScrollBox1 =
+        placeControl(new QScrollArea(this), "ScrollBox1", kScrollBoxGeometry.x(), kScrollBoxGeometry.y(),
+                     kScrollBoxGeometry.width(), kScrollBoxGeometry.height());
     ScrollBox1->setWidgetResizable(false);
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("ScrollBox1Contents"));
@@ -112,10 +114,10 @@ void Tloeditor::redrawitClick()
 
     const int half = src->value();
     magxx_ = 2.0 * half / 128.0;
-    const EditorState &state = form_.state();
+    const EditorState &state = document_.state();
     detailSrcRect_ =
         QRect(QPoint(state.drawnSelectedX - half, state.drawnSelectedY - half), QSize(2 * half, 2 * half));
-    copyMapSquare(form_.pictures().clean(), detailSrcRect_, picture_, kDetailSquareSide, kDetailSquareSide);
+    copyMapSquare(pictures_.clean(), detailSrcRect_, picture_, kDetailSquareSide, kDetailSquareSide);
 
     for (int i = 10; i <= 100; ++i)
         picture_.setPixel(i, i, 0xFF000000);

@@ -145,11 +145,10 @@ Applied<Result<void>> LandmarkDocument::save(const std::filesystem::path &path,
     return apply([&](EditorState &state) { return saveWorkingSet(state, path, cp1252Comment); });
 }
 
-int LandmarkDocument::chooseMap(int position)
+int LandmarkDocument::mapIndex()
 {
-    if (isMapIndex(position))
-        state_.mapIndex = position;
-    choice_.map = state_.mapIndex;
+    if (isMapIndex(choice_.mapPosition))
+        state_.mapIndex = choice_.mapPosition;
     return state_.mapIndex;
 }
 

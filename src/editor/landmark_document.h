@@ -55,7 +55,7 @@ template <class T> struct Applied {
 // that show the selected landmark read them here, the main window writes them when its
 // controls change.
 struct MapChoice {
-    int map = 0; // the last valid map index (a typed text that matches no map keeps it)
+    int mapPosition = -1; // the mapchoice entry chosen, -1 when the typed text matches none
     LandmarkKind kind = LandmarkKind::Landmarks;
     std::optional<std::string> templateEntry; // the chosen template folder entry, none when typed
     std::optional<std::string> loFileEntry;   // the chosen Lofile entry, none when typed or empty
@@ -67,7 +67,7 @@ struct MapChoice {
 // the windows redraw, refresh and (later) record undo steps from those reports.
 //
 // The working state also carries what the map view keeps there (zoom, view and bitmap size, the
-// drawn position of the selected landmark, the LO square size): viewState() is for those fields.
+// drawn position of the selected landmark, the LO square size): workingState() reaches those.
 class LandmarkDocument {
 public:
     explicit LandmarkDocument(std::filesystem::path programFolder = {});
@@ -75,9 +75,10 @@ public:
     explicit LandmarkDocument(EditorState state, std::filesystem::path programFolder = {});
 
     const EditorState &state() const { return state_; }
-    // The map view's fields of the working state (zoom, view size, drawn positions, recsz). The
-    // set, the selection, edit mode and the modified state change only through apply().
-    EditorState &viewState() { return state_; }
+    // Direct access to the working state, for the map view's own fields (zoom, view size, drawn
+    // positions, recsz) and for fixtures that set a state up. Edits of the set, the selection,
+    // edit mode and the modified state go through apply(), which reports them.
+    EditorState &workingState() { return state_; }
 
     // The program's folder: map pictures, templates and LO files are found below it.
     const std::filesystem::path &programFolder() const { return programFolder_; }
@@ -120,8 +121,9 @@ public:
 
     const MapChoice &choice() const { return choice_; }
     void setChoice(MapChoice choice) { choice_ = std::move(choice); }
-    // The map index of a choice position; an invalid one keeps the last valid map.
-    int chooseMap(int position);
+    // The chosen map: the entry chosen, or the last valid one read when the typed text matches
+    // no map (the drawing and the read-outs stay on that one).
+    int mapIndex();
 
 private:
     // The parts of the state a step is compared on, taken before it runs: none of them costs

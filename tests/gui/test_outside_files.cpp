@@ -13,7 +13,7 @@
 
 #include "mainwindow/editor_windows.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/map_pictures.h"
+#include "platform/map_pictures.h"
 #include "platform/scripted_prompter.h"
 
 using namespace vandor;
