@@ -10,6 +10,7 @@
 #include "editor/edit_mode.h"
 #include "editor/landmark_document.h"
 #include "editor/map_click.h"
+#include "editor/map_load.h"
 #include "test_editor_support.h"
 
 namespace vandor {
@@ -280,6 +281,73 @@ TEST(DocumentReport, BulkStepOverTheLargestSetIsOneReport)
     EXPECT_GT(turned.records.size(), lmT::kMaxCount / 4);
     for (const RecordChange &change : turned.records)
         EXPECT_EQ(change.record % 2, 1) << change.record;
+}
+
+// ---------------------------------------------------------------------------------------------
+// "Load this map" as steps over the document.
+
+TEST(MapLoad, PlanFollowsTheDocumentsChoice)
+{
+    ScratchFolder exe;
+    fs::create_directories(exe / "LMdefault");
+    writeBytes(exe / "LMdefault" / "BRIGADE2.MBF", headerBytes(0, 63));
+    writeBytes(exe / "verdun.bmp", Bytes(10, 0));
+    LandmarkDocument document(exe.path());
+
+    MapChoice choice;
+    choice.mapPosition = -1; // a typed text that names no map
+    document.setChoice(choice);
+    EXPECT_EQ(planMapLoad(document).refusal, kChooseAMapText);
+
+    choice.mapPosition = 2;
+    choice.kind = LandmarkKind::Brigades;
+    choice.templateEntry = "LMdefault";
+    document.setChoice(choice);
+    const MapLoadPlan plan = planMapLoad(document);
+    EXPECT_EQ(plan.refusal, "");
+    EXPECT_EQ(plan.map, 2);
+    EXPECT_EQ(plan.pictureName, "Verdun.bmp");
+    EXPECT_EQ(plan.autoPicture, exe / "verdun.bmp"); // the spelling on disk
+    EXPECT_EQ(plan.landmarkFile, exe / "LMdefault" / "BRIGADE2.MBF");
+
+    // No template of the other kind: the open set would stay.
+    choice.kind = LandmarkKind::Landmarks;
+    document.setChoice(choice);
+    EXPECT_EQ(planMapLoad(document).landmarkFile, std::nullopt);
+    EXPECT_EQ(planMapLoad(document).autoPicture, exe / "verdun.bmp");
+}
+
+TEST(MapLoad, ReadReplacesTheSetOnlyWhenItSucceeded)
+{
+    ScratchFolder exe;
+    // The header's count disagrees with the file; the comment starts at byte 43.
+    Bytes file = headerBytes(7, 63, std::string(17, ' ') + "Marne set" + std::string(1, '\0'));
+    for (int n = 1; n <= 3; ++n)
+        append(file, recordBytes(activeRecord(n)));
+    writeBytes(exe / "lndmrks0.mlf", file);
+    writeBytes(exe / "broken.mlf", headerBytes(1, 0));
+
+    LandmarkDocument document(twelve());
+    document.select(4);
+    document.apply([](EditorState &s) { return delLM(s); });
+    const std::vector<RecordBytes> open = bytesOfSet(document.state());
+
+    const Result<MapLandmarks> broken = readMapLandmarks(document, exe / "broken.mlf", -1);
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().message().find("broken.mlf"), std::string::npos);
+    EXPECT_EQ(bytesOfSet(document.state()), open);
+    EXPECT_TRUE(document.state().modified);
+
+    const Result<MapLandmarks> read = readMapLandmarks(document, exe / "lndmrks0.mlf", -1);
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_TRUE(read->report.setReplaced);
+    EXPECT_TRUE(read->report.modifiedChanged);
+    EXPECT_EQ(read->listLines, (std::vector<std::string>{"1 Place 1", "2 Place 2", "3 Place 3"}));
+    EXPECT_EQ(read->comment, "Marne set");
+    EXPECT_EQ(read->elevationCaption, "set Elevation Down"); // record 1 lies above -100 feet
+    EXPECT_EQ(document.state().lmSet.recordCount(), 3u);
+    EXPECT_EQ(document.state().countAsRead, (CountAsRead{7, 3}));
+    EXPECT_EQ(document.state().selLM, 0);
 }
 
 } // namespace
