@@ -10,8 +10,10 @@
 
 namespace vandor {
 
-// The working state of one run of the editor, owned by the editing session. Plain data: the window's
-// handlers read their controls, call plain functions on this state and write the results back.
+// The working state of one run of the editor, owned by the editing document (LandmarkDocument).
+// Plain data: the editing operations are plain functions over it, which the document runs as
+// steps and reports on; the window's handlers read their controls, run a step and write the
+// results back.
 // The map pictures themselves are Qt images and live beside it (MapPictures).
 struct EditorState {
     lmT lmSet;                    // the landmark set; recs[0] is the never-drawn spare
