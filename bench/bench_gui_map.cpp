@@ -19,7 +19,7 @@
 
 #include "mainwindow/editor_windows.h"
 #include "mainwindow/map_drawing.h"
-#include "mainwindow/map_pictures.h"
+#include "platform/map_pictures.h"
 #include "support/scripted_prompter.h"
 
 using namespace vandor;

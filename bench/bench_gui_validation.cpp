@@ -19,7 +19,7 @@
 #include "editor/validation.h"
 #include "landmarks/landmark_file.h"
 #include "mainwindow/map_drawing.h"
-#include "mainwindow/map_pictures.h"
+#include "platform/map_pictures.h"
 
 using namespace vandor;
 namespace fs = std::filesystem;

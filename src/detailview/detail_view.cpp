@@ -15,10 +15,11 @@
 #include "editor/working_records.h"
 #include "loview/lo_plot.h"
 #include "loview/lo_view.h"
-#include "mainwindow/main_window.h"
 #include "platform/controls.h"
+#include "platform/document_signals.h"
 #include "platform/fonts.h"
 #include "platform/map_image_widget.h"
+#include "platform/map_pictures.h"
 
 namespace vandor {
 
@@ -44,8 +45,9 @@ QString detailPointerReadout(int x, int y, QSize image, QSize picture, double ma
            number(magxx, 5, 3) + end;
 }
 
-Tloeditor::Tloeditor(TForm1 &form, const Tloview &loview, QWidget *parent)
-    : QWidget(parent, Qt::Window), form_(form), loview_(loview)
+Tloeditor::Tloeditor(const DocumentSignals &document, const MapPictures &pictures, const Tloview &loview,
+                     QWidget *parent)
+    : QWidget(parent, Qt::Window), document_(document), pictures_(pictures), loview_(loview)
 {
     setObjectName(QStringLiteral("loeditor"));
     setWindowTitle(QStringLiteral("loeditor"));
@@ -113,10 +115,10 @@ void Tloeditor::redrawitClick()
 
     const int half = src->value();
     magxx_ = 2.0 * half / 128.0;
-    const EditorState &state = form_.state();
+    const EditorState &state = document_.state();
     detailSrcRect_ =
         QRect(QPoint(state.drawnSelectedX - half, state.drawnSelectedY - half), QSize(2 * half, 2 * half));
-    copyMapSquare(form_.pictures().clean(), detailSrcRect_, picture_, kDetailSquareSide, kDetailSquareSide);
+    copyMapSquare(pictures_.clean(), detailSrcRect_, picture_, kDetailSquareSide, kDetailSquareSide);
 
     for (int i = 10; i <= 100; ++i)
         picture_.setPixel(i, i, 0xFF000000);

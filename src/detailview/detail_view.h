@@ -15,7 +15,8 @@ class QSlider;
 namespace vandor {
 
 class MapImageWidget;
-class TForm1;
+class DocumentSignals;
+class MapPictures;
 class Tloview;
 
 // Side of the detail picture, and of the square of it the enlarged map fills.
@@ -33,7 +34,8 @@ QString detailPointerReadout(int x, int y, QSize image, QSize picture, double ma
 class Tloeditor : public QWidget {
     Q_OBJECT
 public:
-    Tloeditor(TForm1 &form, const Tloview &loview, QWidget *parent = nullptr);
+    Tloeditor(const DocumentSignals &document, const MapPictures &pictures, const Tloview &loview,
+              QWidget *parent = nullptr);
 
     const QImage &picture() const { return picture_; }
     double magxx() const { return magxx_; }
@@ -52,7 +54,8 @@ protected:
 private:
     void buildControls();
 
-    TForm1 &form_;
+    const DocumentSignals &document_;
+    const MapPictures &pictures_;
     const Tloview &loview_;
     QImage picture_;
     double magxx_ = 0;

@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <optional>
 
+#include "editor/record_journal.h"
 #include "geometry/calibration.h"
 #include "landmarks/landmark_file.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor {
 
-// The working state of one run of the editor, owned by the editing session. Plain data: the window's
-// handlers read their controls, call plain functions on this state and write the results back.
+// The working state of one run of the editor, owned by the editing document (LandmarkDocument).
+// Plain data: the editing operations are plain functions over it, which the document runs as
+// steps and reports on; the window's handlers read their controls, run a step and write the
+// results back.
 // The map pictures themselves are Qt images and live beside it (MapPictures).
 struct EditorState {
     lmT lmSet;                    // the landmark set; recs[0] is the never-drawn spare
@@ -45,6 +48,10 @@ struct EditorState {
     // the records) and the records it held; the checks report a file whose count disagrees.
     // Nothing once a save has written the set, whose header then holds the right count.
     std::optional<CountAsRead> countAsRead;
+
+    // While the document runs an editing step, the journal it collects the stored records in
+    // (storeRecord); nothing between steps and for operations run on a bare state.
+    RecordJournal *journal = nullptr;
 };
 
 } // namespace vandor

@@ -31,8 +31,14 @@ bool storeRecord(EditorState &state, int n, const lmRec &rec)
     if (!target)
         return false;
     // Compared as bytes: a NaN stored over the same NaN is no change, -0 over 0 is one.
-    if (n >= 1 && recordBytes(*target) != recordBytes(rec))
-        state.modified = true;
+    const RecordBytes before = recordBytes(*target);
+    const RecordBytes after = recordBytes(rec);
+    if (before != after) {
+        if (n >= 1)
+            state.modified = true;
+        if (state.journal)
+            state.journal->changes.push_back({n, before, after});
+    }
     *target = rec;
     return true;
 }

@@ -16,11 +16,12 @@
 #include "common/text.h"
 #include "editor/working_records.h"
 #include "loview/lo_plot.h"
-#include "mainwindow/main_window.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
+#include "platform/document_signals.h"
 #include "platform/fonts.h"
 #include "platform/map_image_widget.h"
+#include "platform/map_pictures.h"
 #include "platform/prompter.h"
 #include "platform/updown.h"
 
@@ -64,15 +65,14 @@ QString loPointerReadout(int x, int y, int scaleX, int scaleY, QSize shown, QSiz
            QLatin1Char(' ') + number(scaleY, 4);
 }
 
-Tloview::Tloview(TForm1 &form, Prompter &prompter, QWidget *parent)
-    : QWidget(parent, Qt::Window), form_(form), prompter_(prompter)
+Tloview::Tloview(DocumentSignals &document, const MapPictures &pictures, Prompter &prompter, QWidget *parent)
+    : QWidget(parent, Qt::Window), document_(document), pictures_(pictures), prompter_(prompter)
 {
     setObjectName(QStringLiteral("loview"));
     setWindowTitle(QStringLiteral("LO editor"));
     setFont(sansFont(11));
     move(300, 105);
     resize(785, 651);
-    loFileBox_ = form_.findChild<QComboBox *>(QStringLiteral("Lofile"));
     buildControls();
 }
 
@@ -170,27 +170,24 @@ loObj *Tloview::pickedObject()
 
 double Tloview::selectedRotation() const
 {
-    return vandor::selectedRotation(form_.state());
+    return vandor::selectedRotation(document_.state());
 }
 
 void Tloview::viewlo()
 {
     show();
     raise();
+    const LandmarkDocument &document = document_.document();
     std::optional<std::string> item;
-    if (loFileBox_) {
-        const int index = comboItemIndex(loFileBox_);
-        if (index >= 0) {
-            const QString text = loFileBox_->itemText(index);
-            item = toCp1252(text);
-            if (!item) { // no file on disk can carry a name the code page cannot hold
-                prompter_.message(QStringLiteral("Lo file not found:") + text);
-                item.reset();
-            }
-        }
+    if (const std::optional<std::string> &entry = document.choice().loFileEntry) {
+        const QString text = QString::fromStdString(*entry);
+        item = toCp1252(text);
+        if (!item) // no file on disk can carry a name the code page cannot hold
+            prompter_.message(QStringLiteral("Lo file not found:") + text);
     }
     if (item) {
-        const LoLoadOutcome outcome = loadSelectedLoFile(form_.programFolder(), form_.templateEntry(), item);
+        const LoLoadOutcome outcome =
+            loadSelectedLoFile(document.programFolder(), document.choice().templateEntry, item);
         switch (outcome.kind) {
         case LoLoadOutcome::Kind::NoSelection:
             break;
@@ -220,20 +217,20 @@ void Tloview::viewlo()
 
 void Tloview::setupLoView()
 {
-    updateLoScale(form_.mapIndex());
-    const EditorState &state = form_.state();
+    updateLoScale(document_.document().mapIndex());
+    const EditorState &state = document_.state();
     const int recsz = std::max(0, state.recsz);
     const int h = recsz / 2;
     loSrcRect_ = QRect(QPoint(state.drawnSelectedX - h, state.drawnSelectedY - h), QSize(2 * h, 2 * h));
     picture_ = QImage(recsz, recsz, QImage::Format_RGB32);
     loimg->resize(recsz, recsz);
-    copyMapSquare(form_.pictures().clean(), loSrcRect_, picture_, recsz, recsz);
+    copyMapSquare(pictures_.clean(), loSrcRect_, picture_, recsz, recsz);
     magplus();
 }
 
 void Tloview::redraw(bool recentre)
 {
-    copyMapSquare(form_.pictures().clean(), loSrcRect_, picture_, picture_.width(), picture_.height());
+    copyMapSquare(pictures_.clean(), loSrcRect_, picture_, picture_.width(), picture_.height());
     const loObj *selected = selectedObject();
     const double rotation = selectedRotation();
     const int cx = picture_.width() / 2;
@@ -338,8 +335,8 @@ void Tloview::Button1Click()
 
 void Tloview::chgrecsz(int position)
 {
-    form_.state().recsz = position;
-    updateLoScale(form_.mapIndex());
+    document_.document().workingState().recsz = position;
+    updateLoScale(document_.document().mapIndex());
 }
 
 } // namespace vandor

@@ -17,9 +17,10 @@ class QScrollArea;
 
 namespace vandor {
 
+class DocumentSignals;
 class MapImageWidget;
+class MapPictures;
 class Prompter;
-class TForm1;
 class UpDown;
 
 // Feet of LO object offset per pixel of the LO view's picture: 45 on the fifth map (Island, drawn
@@ -33,12 +34,14 @@ QString loPointerReadout(int x, int y, int scaleX, int scaleY, QSize shown, QSiz
 // The LO view window ("LO editor"): the square of the clean map around the selected landmark, the
 // objects of the loaded LO file plotted on it and listed, magnification, and the shifting of the
 // picked object in 10-foot steps. It owns the loaded LO file (`loSet`), which the map detail viewer
-// reads. Created hidden at start-up, shown by the main window's "View Lo file", only hidden when
-// closed.
+// reads. The selected landmark, the chosen map and template folder and the LO file under edit come
+// from the editing document; the map square from the map pictures. Created hidden at start-up,
+// shown by the main window's "View Lo file", only hidden when closed.
 class Tloview : public QWidget {
     Q_OBJECT
 public:
-    Tloview(TForm1 &form, Prompter &prompter, QWidget *parent = nullptr);
+    Tloview(DocumentSignals &document, const MapPictures &pictures, Prompter &prompter,
+            QWidget *parent = nullptr);
 
     // The window "show form3" opens.
     void setDetailViewer(QWidget *viewer) { detailViewer_ = viewer; }
@@ -82,9 +85,9 @@ private:
     // number becomes the position), else the position.
     static int valueBeforeStep(UpDown *upDown, QLineEdit *shown);
 
-    TForm1 &form_;
+    DocumentSignals &document_;
+    const MapPictures &pictures_;
     Prompter &prompter_;
-    QComboBox *loFileBox_ = nullptr; // the main window's Lofile
     QWidget *detailViewer_ = nullptr;
     TLOtab loSet_;
     QImage picture_;

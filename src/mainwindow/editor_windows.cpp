@@ -9,10 +9,11 @@ namespace vandor {
 EditorWindows createEditorWindows(const std::filesystem::path &programFolder, Prompter &prompter)
 {
     EditorWindows w;
-    w.form = std::make_unique<TForm1>(programFolder, prompter);
-    w.loview = std::make_unique<Tloview>(*w.form, prompter);
+    w.document = std::make_unique<DocumentSignals>(programFolder);
+    w.form = std::make_unique<TForm1>(*w.document, prompter);
+    w.loview = std::make_unique<Tloview>(*w.document, w.form->pictures(), prompter);
     w.about = std::make_unique<Tcopyright>();
-    w.loeditor = std::make_unique<Tloeditor>(*w.form, *w.loview);
+    w.loeditor = std::make_unique<Tloeditor>(*w.document, w.form->pictures(), *w.loview);
     for (QWidget *secondary : {static_cast<QWidget *>(w.loview.get()), static_cast<QWidget *>(w.about.get()),
                                static_cast<QWidget *>(w.loeditor.get())})
         secondary->setAttribute(Qt::WA_QuitOnClose, false);

@@ -16,6 +16,7 @@
 #include "common/campaign_maps.h"
 #include "common/file_io.h"
 #include "common/text.h"
+#include "editor/map_load.h"
 #include "editor/start_lists.h"
 #include "editor/working_set_files.h"
 #include "landmarks/landmark_file.h"
@@ -61,9 +62,9 @@ std::filesystem::path workingFolder(Prompter &prompter)
 
 } // namespace
 
-TForm1::TForm1(std::filesystem::path programFolder, Prompter &prompter, QWidget *parent)
-    : QMainWindow(parent), programFolder_(std::move(programFolder)), prompter_(prompter),
-      symbols_(makeLandmarkSymbols()), painter_(symbols_)
+TForm1::TForm1(DocumentSignals &document, Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent), document_(document), programFolder_(document.document().programFolder()),
+      prompter_(prompter), state_(document.state()), symbols_(makeLandmarkSymbols()), painter_(symbols_)
 {
     buildControls();
     formcreate();
@@ -80,18 +81,23 @@ TForm1::~TForm1()
 void TForm1::connectHandlers()
 {
     connect(loadpic, &QPushButton::clicked, this, &TForm1::getapic);
-    connect(hilite, &QCheckBox::clicked, this, &TForm1::drawhilite);
+    connect(hilite, &QCheckBox::clicked, this, [this] { draw(-1); });
     connect(savelms, &QPushButton::clicked, this, &TForm1::savelndmrks);
     connect(savetext, &QPushButton::clicked, this, &TForm1::savetextClick);
     connect(mktgtlist, &QPushButton::clicked, this, &TForm1::mktgtlistClick);
-    connect(LMtemplate, &QComboBox::activated, this, &TForm1::chgLMtemplate);
+    connect(LMtemplate, &QComboBox::activated, this, &TForm1::filltemplate);
     LMtemplate->installEventFilter(this); // entering the box runs the template scan
-    connect(mlfORmbf, &QComboBox::activated, this, &TForm1::mlfORmbfChange);
-    connect(mlfORmbf->lineEdit(), &QLineEdit::textEdited, this, &TForm1::mlfORmbfChange);
+    // The kind has no effect of its own: the document's choice follows it (writeChoice) and it is
+    // read where it is needed next (map load, details).
     connect(gs, &QComboBox::activated, this, &TForm1::gsChange);
     connect(gs->lineEdit(), &QLineEdit::textEdited, this, &TForm1::gsChange);
     // selLM always follows the chosen entry of the navigation list.
-    connect(lmpicklist, &QListWidget::currentRowChanged, this, [this](int row) { state_.selLM = row + 1; });
+    connect(lmpicklist, &QListWidget::currentRowChanged, this,
+            [this](int row) { document_.select(row + 1); });
+    // The boxes' choice is document state: the other windows read it there. A change from code
+    // under a signal blocker writes it explicitly (writeChoice).
+    for (QComboBox *box : {mapchoice, mlfORmbf, LMtemplate, Lofile})
+        connect(box, &QComboBox::currentTextChanged, this, &TForm1::writeChoice);
     connectSelectionHandlers();
     connectZoomHandlers();
     connectEditingHandlers();
@@ -108,23 +114,30 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 int TForm1::mapIndex()
 {
-    const int index = comboItemIndex(mapchoice);
-    if (isMapIndex(index))
-        state_.mapIndex = index;
-    return state_.mapIndex;
+    return document_.document().mapIndex();
 }
 
 bool TForm1::isLandmarkKind() const
 {
-    return comboItemIndex(mlfORmbf) == 0;
+    return document_.document().choice().kind == LandmarkKind::Landmarks;
 }
 
 std::optional<std::string> TForm1::templateEntry() const
 {
-    const int index = comboItemIndex(LMtemplate);
-    if (index < 0)
-        return std::nullopt;
-    return fileNameFromText(LMtemplate->itemText(index));
+    return document_.document().choice().templateEntry;
+}
+
+void TForm1::writeChoice()
+{
+    MapChoice choice;
+    choice.mapPosition = comboItemIndex(mapchoice);
+    choice.kind = comboItemIndex(mlfORmbf) == 0 ? LandmarkKind::Landmarks : LandmarkKind::Brigades;
+    if (const int index = comboItemIndex(LMtemplate); index >= 0)
+        choice.templateEntry = fileNameFromText(LMtemplate->itemText(index));
+    // A file name as shown: the LO view turns it into the code page's bytes when it opens it.
+    if (const int index = comboItemIndex(Lofile); index >= 0)
+        choice.loFileEntry = Lofile->itemText(index).toStdString();
+    document_.document().setChoice(std::move(choice));
 }
 
 std::filesystem::path TForm1::templateFolderPath() const
@@ -134,14 +147,15 @@ std::filesystem::path TForm1::templateFolderPath() const
 
 void TForm1::setViewSize(int width, int height)
 {
-    state_.viewWidth = width;
-    state_.viewHeight = height;
+    view().viewWidth = width;
+    view().viewHeight = height;
     Image1->resize(width, height);
 }
 
 void TForm1::formcreate()
 {
-    state_.calibration.calibrateMaps(comboItemIndex(gs)); // no gs item chosen yet: the factor becomes 1
+    // No gs item chosen yet: the factor becomes 1.
+    document_.apply([this](EditorState &s) { s.calibration.calibrateMaps(comboItemIndex(gs)); });
     {
         const QSignalBlocker b1(mlfORmbf), b2(gs);
         mlfORmbf->setCurrentIndex(0);
@@ -158,10 +172,11 @@ void TForm1::formcreate()
         mapchoice->addItems(maps);
         mapchoice->setCurrentIndex(0);
     }
+    writeChoice();
     const int oldHeight = Image1->height();
     setViewSize(static_cast<int>(std::lrint(512.0 / oldHeight * Image1->width())),
                 static_cast<int>(std::lrint(512.0 / oldHeight * oldHeight)));
-    state_.zoomLevel = 1024;
+    view().zoomLevel = 1024;
     addComboItems(side, {QStringLiteral("German"), QStringLiteral("Allied")});
     addComboItems(Lotype, toQStrings(lotypeItems(LandmarkKind::Landmarks)));
     fillLotypeList();
@@ -175,6 +190,7 @@ void TForm1::formcreate()
         LMrotation->setCurrentIndex(0);
     }
     addComboItems(objtype, toQStrings(lotypeItems(LandmarkKind::Landmarks)));
+    writeChoice();
     recszupdn->setPosition(state_.recsz);
 }
 
@@ -187,20 +203,15 @@ void TForm1::fillLotypeList()
 void TForm1::getapic()
 {
     takeTypedText();
-    const int chosen = comboItemIndex(mapchoice);
-    if (!isMapIndex(chosen)) {
-        prompter_.message(QStringLiteral("Choose one of the maps lndmrks0 ... lndmrks4 from the list."));
+    const MapLoadPlan plan = planMapLoad(document_.document());
+    if (!plan.refusal.empty()) {
+        prompter_.message(QString::fromStdString(plan.refusal));
         return;
     }
-    const int map = mapIndex();
-    const QString pictureName = QString::fromStdString(mapPictureName(map));
-    std::filesystem::path picture;
-    if (autoload->isChecked()) {
-        picture = findNoCase(programFolder_, pictureName.toStdString())
-                      .value_or(programFolder_ / pictureName.toStdString());
-    } else {
+    std::filesystem::path picture = plan.autoPicture;
+    if (!autoload->isChecked()) {
         FileDialogRequest request;
-        request.presetName = pictureName;
+        request.presetName = QString::fromLatin1(plan.pictureName);
         const std::optional<QString> chosenFile = prompter_.openFileName(request);
         if (!chosenFile)
             return;
@@ -210,33 +221,33 @@ void TForm1::getapic()
     if (!std::filesystem::is_regular_file(picture, ec))
         return;
 
-    const LandmarkKind kind = isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades;
-    if (const auto file = findLandmarkFile(programFolder_, templateEntry(), kind, map)) {
-        // The file read replaces the set: changes not saved yet are offered for saving first, and
-        // Cancel leaves everything as it was.
+    // The file read replaces the set: changes not saved yet are offered for saving first, and
+    // Cancel leaves everything as it was.
+    if (plan.landmarkFile) {
         if (!offerToSaveChanges())
             return;
-        Result<LoadedLandmarks> loaded = loadLandmarkFile(*file);
-        if (!loaded) {
-            prompter_.message(QString::fromStdString(loaded.error().message()));
+        const Result<MapLandmarks> read =
+            readMapLandmarks(document_.document(), *plan.landmarkFile, comboItemIndex(gs));
+        if (!read) {
+            prompter_.message(QString::fromStdString(read.error().message()));
             return;
         }
-        state_.countAsRead = CountAsRead{loaded->storedCount, loaded->set.recordCount()};
-        takeSet(std::move(loaded->set));
-        comment->setText(fromCp1252(loaded->comment));
+        document_.announce(read->report);
+        showLoadedSet(read->elevationCaption, read->listLines);
+        comment->setText(fromCp1252(read->comment));
     }
 
     Label5->setText(QStringLiteral("x: %1 y: %2").arg(state_.bitmapWidth).arg(state_.bitmapHeight));
     setViewSize(4000, 3000); // the reference frame of the calibration, zoom 1.00
-    state_.zoomLevel = 1024;
+    view().zoomLevel = 1024;
     if (Result<void> loaded = pictures_.load(picture); !loaded) {
         prompter_.message(QString::fromStdString(loaded.error().message()));
         return;
     }
-    state_.bitmapWidth = pictures_.clean().width();
-    state_.bitmapHeight = pictures_.clean().height();
+    view().bitmapWidth = pictures_.clean().width();
+    view().bitmapHeight = pictures_.clean().height();
     if (loview_)
-        loview_->updateLoScale(map);
+        loview_->updateLoScale(plan.map);
 
     const LoFileItems lofiles = mapLoadLoFileItems(workingFolder(prompter_), templateFolderPath());
     if (lofiles.listError)
@@ -248,24 +259,19 @@ void TForm1::getapic()
         Lofile->setCurrentIndex(-1);
         Lofile->setEditText(QString());
     }
+    writeChoice();
     fillLotypeList();
     draw(-1);
     recheckProblems();
 }
 
-void TForm1::takeSet(lmT set)
+void TForm1::showLoadedSet(const std::string &elevationCaption, const std::vector<std::string> &listLines)
 {
-    takeLoadedSet(state_, std::move(set));
-    state_.elevRaise = elevRaiseAfterLoad(state_.lmSet);
-    Lkey->setText(QString::fromStdString(elevationButtonCaption(state_.elevRaise)));
+    Lkey->setText(QString::fromStdString(elevationCaption));
+    // The selection is already dropped by the document.
+    const QSignalBlocker block(lmpicklist);
     lmpicklist->clear();
-    state_.selLM = 0;
-    state_.calibration.calibrateMaps(comboItemIndex(gs));
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(state_.lmSet.recordCount()));
-    for (std::size_t n = 1; n < state_.lmSet.recs.size(); ++n)
-        lines << fromCp1252(navigationLine(static_cast<int>(n), state_.lmSet.recs[n]));
-    lmpicklist->addItems(lines);
+    lmpicklist->addItems(toQStrings(listLines));
 }
 
 void TForm1::draw(int k)
@@ -276,11 +282,6 @@ void TForm1::draw(int k)
         paint(&pictures_.clean(), -1);
         return;
     }
-    drawLandmarks(k);
-}
-
-void TForm1::drawLandmarks(int k)
-{
     paint(nullptr, k);
 }
 
@@ -295,26 +296,10 @@ void TForm1::paint(const QImage *clean, int k)
     settings.viewHeight = state_.viewHeight;
     const DrawnPosition drawn = painter_.draw(pictures_.working(), clean, state_.lmSet, settings, k);
     if (drawn.drawn) {
-        state_.drawnSelectedX = drawn.x;
-        state_.drawnSelectedY = drawn.y;
+        view().drawnSelectedX = drawn.x;
+        view().drawnSelectedY = drawn.y;
     }
     Image1->bitmapChanged();
-}
-
-void TForm1::redomap()
-{
-    draw(-1);
-}
-
-void TForm1::focselected()
-{
-    // Scrolling to the selected landmark belongs to the details display.
-    draw(-1);
-}
-
-void TForm1::drawhilite()
-{
-    draw(-1);
 }
 
 void TForm1::saveAsClick()
@@ -347,7 +332,7 @@ void TForm1::savelndmrks()
                 .arg(firstCharacterOutsideCp1252(comment->text())));
         return;
     }
-    if (Result<void> saved = saveWorkingSet(state_, pathFromQString(*file), *text); !saved)
+    if (const Result<void> saved = document_.save(pathFromQString(*file), *text).result; !saved)
         prompter_.message(QString::fromStdString(saved.error().message()));
     recheckProblems();
 }
@@ -366,16 +351,7 @@ void TForm1::filltemplate()
         LMtemplate->addItem(fileNameText(list[i]));
     LMtemplate->setCurrentIndex(index);
     LMtemplate->setEditText(text);
-}
-
-void TForm1::chgLMtemplate()
-{
-    filltemplate();
-}
-
-void TForm1::mlfORmbfChange()
-{
-    // No effect of its own: the kind is read where it is needed next (map load, details).
+    writeChoice();
 }
 
 void TForm1::savetextClick()
@@ -407,7 +383,10 @@ void TForm1::mktgtlistClick()
 
 void TForm1::gsChange()
 {
-    gstxt->setText(QString::fromStdString(vandor::gsChange(state_.calibration, comboItemIndex(gs))));
+    const int index = comboItemIndex(gs);
+    const std::string text =
+        document_.apply([index](EditorState &s) { return vandor::gsChange(s.calibration, index); }).result;
+    gstxt->setText(QString::fromStdString(text));
 }
 
 void TForm1::showcright()

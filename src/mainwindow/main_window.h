@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QMainWindow>
@@ -16,8 +17,9 @@
 #include "landmarks/landmark_record.h"
 #include "mainwindow/landmark_symbols.h"
 #include "mainwindow/map_drawing.h"
-#include "mainwindow/map_pictures.h"
+#include "platform/document_signals.h"
 #include "platform/label.h" // the read-outs write their captions through Label::setText
+#include "platform/map_pictures.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,16 +41,17 @@ class TypedText;
 class UpDown;
 
 // The main window: the map view, the navigation list, the details and editing panel and the
-// commands around them. It owns the working state of the run. Handlers read their controls, call
-// plain functions and write the results back; they hang on user-only signals, so setting a
-// control from code never runs one.
+// commands around them, over the editing document it shares with the other windows. Handlers read
+// their controls, run one step of the document and write the results back; they hang on
+// user-only signals, so setting a control from code never runs one. The map, kind, template
+// folder and LO file chosen in its boxes are written into the document whenever they change.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // Creates every control and runs the start-up (formcreate). Map pictures and templates are
-    // found below `programFolder`; the template scan and lofile-list.txt use the working
-    // directory of the moment. Every message and dialog goes through `prompter`.
-    TForm1(std::filesystem::path programFolder, Prompter &prompter, QWidget *parent = nullptr);
+    // found below the document's program folder; the template scan and lofile-list.txt use the
+    // working directory of the moment. Every message and dialog goes through `prompter`.
+    TForm1(DocumentSignals &document, Prompter &prompter, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The windows created after this one; the map load keeps the LO view's scale up to date and
@@ -56,15 +59,12 @@ public:
     void setLoView(Tloview *loview) { loview_ = loview; }
     void setAboutWindow(QWidget *about) { about_ = about; }
 
-    EditorState &state() { return state_; }
+    DocumentSignals &document() { return document_; }
     const EditorState &state() const { return state_; }
     const MapPictures &pictures() const { return pictures_; }
     const LandmarkSymbols &symbols() const { return symbols_; }
 
-    // The program's folder with the platform's separator at the end.
-    const std::filesystem::path &programFolder() const { return programFolder_; }
-
-    // Read live from the controls.
+    // The choice of the boxes as the document holds it.
     int mapIndex();              // mapchoice; the last valid one when typed text matches none
     bool isLandmarkKind() const; // mlfORmbf on ".mlf"
     // The chosen LMtemplate entry as the file system names the folder, none when typed into.
@@ -75,15 +75,9 @@ public:
     void getapic();
     void fillLotypeList();
     void draw(int k);
-    void drawLandmarks(int k);
-    void redomap();
-    void focselected();
-    void drawhilite();
     void savelndmrks();
     void saveAsClick();
     void filltemplate();
-    void chgLMtemplate();
-    void mlfORmbfChange();
     void savetextClick();
     void mktgtlistClick();
     void gsChange();
@@ -92,7 +86,6 @@ public:
     // Selection and details (main_window_selection.cpp).
     void mdown(int x, int y);
     void relocateLM(int n, long double lat, long double lon); // on the current map and view
-    void seeklm();
     void SelectlastSearch1Click();
     void dispLM();
     // Pointer read-outs and zoom (main_window_zoom.cpp).
@@ -136,9 +129,18 @@ private:
     // or drops them. True when the caller may go on: nothing was unsaved, the changes were saved,
     // or the user gave them up; false after Cancel or a save that was cancelled or failed.
     bool offerToSaveChanges();
-    // A set read or imported replaces lmSet (takeLoadedSet): the elevation direction, the
-    // navigation list and the calibration follow it; the selection is dropped.
-    void takeSet(lmT set);
+    // After a set was read or imported: the elevation caption and the navigation list follow it.
+    void showLoadedSet(const std::string &elevationCaption, const std::vector<std::string> &listLines);
+    // Writes the map, kind, template folder and LO file chosen in the boxes into the document.
+    void writeChoice();
+    // Runs an editing operation of src/editor as one step of the document and carries out its
+    // outcome.
+    template <class Operation> void runStep(Operation &&operation)
+    {
+        apply(document_.apply(std::forward<Operation>(operation)).result);
+    }
+    // The map view's fields of the working state.
+    EditorState &view() { return document_.document().workingState(); }
     // The "File" menu's export and import of GeoJSON and CSV (main_window_exchange.cpp).
     void buildExchangeMenu(QMenuBar *bar);
     void exportLandmarks();
@@ -166,9 +168,10 @@ private:
     void paint(const QImage *clean, int k);
     std::filesystem::path templateFolderPath() const;
 
-    std::filesystem::path programFolder_;
+    DocumentSignals &document_;
+    const std::filesystem::path &programFolder_;
     Prompter &prompter_;
-    EditorState state_;
+    const EditorState &state_; // the document's working state, read only: changes are steps
     MapPictures pictures_;
     LandmarkSymbols symbols_;
     LandmarkPainter painter_;

@@ -70,7 +70,10 @@ void TForm1::connectEditingHandlers()
     typedTexts_.push_back(new TypedText(lndmrkname, [this] { chgLndmrkName(); }));
     typedTexts_.push_back(new TypedText(LMElev, [this] { chgLMelev(); }));
     // The comment is saved with the set: the user's change of it is a change to save.
-    connect(comment, &QLineEdit::textEdited, this, [this] { state_.modified = true; });
+    connect(comment, &QLineEdit::textChanged, this,
+            [this](const QString &text) { document_.setComment(text.toStdString(), false); });
+    connect(comment, &QLineEdit::textEdited, this,
+            [this](const QString &text) { document_.setComment(text.toStdString(), true); });
     if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("CopyObject1")))
         connect(item, &QAction::triggered, this, &TForm1::cpObj);
     if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("PasteObject1")))
@@ -134,80 +137,87 @@ void TForm1::apply(const EditOutcome &outcome)
 
 void TForm1::editLM()
 {
-    apply(vandor::editLM(state_));
+    runStep([](EditorState &s) { return vandor::editLM(s); });
 }
 
 void TForm1::revertLM()
 {
-    apply(vandor::revertLM(state_));
+    runStep([](EditorState &s) { return vandor::revertLM(s); });
 }
 
 void TForm1::chgSide()
 {
-    apply(vandor::chgSide(state_, comboItemIndex(side)));
+    runStep([position = comboItemIndex(side)](EditorState &s) { return vandor::chgSide(s, position); });
 }
 
 void TForm1::chgLotype()
 {
-    apply(vandor::chgLotype(state_, comboItemIndex(Lotype)));
+    runStep([position = comboItemIndex(Lotype)](EditorState &s) { return vandor::chgLotype(s, position); });
 }
 
 void TForm1::chgLofile()
 {
     // The map shows the record as it was before this change.
     draw(-1);
-    apply(vandor::chgLofile(state_, entryText(Lofile)));
+    runStep([text = entryText(Lofile)](EditorState &s) { return vandor::chgLofile(s, text); });
 }
 
 void TForm1::chgrota()
 {
-    apply(vandor::chgrota(state_, entryText(LMrotation)));
+    runStep([text = entryText(LMrotation)](EditorState &s) { return vandor::chgrota(s, text); });
 }
 
 void TForm1::chgLMelev()
 {
-    apply(vandor::chgLMelev(state_, typedBytes(LMElev->text())));
+    runStep([text = typedBytes(LMElev->text())](EditorState &s) { return vandor::chgLMelev(s, text); });
 }
 
 void TForm1::chgLndmrkName()
 {
-    apply(chgLndmrkNameUtf8(state_, lndmrkname->text().toStdString()));
+    runStep([text = lndmrkname->text().toStdString()](EditorState &s) { return chgLndmrkNameUtf8(s, text); });
 }
 
 void TForm1::addLndMark()
 {
-    apply(vandor::addLndMark(state_, comboItemIndex(mapchoice)));
+    runStep(
+        [position = comboItemIndex(mapchoice)](EditorState &s) { return vandor::addLndMark(s, position); });
 }
 
 void TForm1::delLM()
 {
-    apply(vandor::delLM(state_));
+    runStep([](EditorState &s) { return vandor::delLM(s); });
 }
 
 void TForm1::LkeyClick()
 {
-    apply(vandor::LkeyClick(state_, updown->isChecked(), typedBytes(upordown->text())));
+    runStep([raise = updown->isChecked(), text = typedBytes(upordown->text())](EditorState &s) {
+        return vandor::LkeyClick(s, raise, text);
+    });
 }
 
 void TForm1::updownClick()
 {
-    apply(vandor::updownClick(state_, updown->isChecked()));
+    runStep([raise = updown->isChecked()](EditorState &s) { return vandor::updownClick(s, raise); });
 }
 
 void TForm1::tweakClick()
 {
-    apply(vandor::tweakClick(state_, comboItemIndex(objtype), typedBytes(randangle->text())));
+    runStep([position = comboItemIndex(objtype), text = typedBytes(randangle->text())](EditorState &s) {
+        return vandor::tweakClick(s, position, text);
+    });
 }
 
 void TForm1::cpObj()
 {
-    apply(vandor::cpObj(state_));
+    runStep([](EditorState &s) { return vandor::cpObj(s); });
 }
 
 void TForm1::pstObj()
 {
-    apply(vandor::pstObj(
-        state_, [this](const std::string &question) { return prompter_.askYesNo(shown(question)); }));
+    runStep([this](EditorState &s) {
+        return vandor::pstObj(
+            s, [this](const std::string &question) { return prompter_.askYesNo(shown(question)); });
+    });
 }
 
 bool TForm1::offerToSaveChanges()

@@ -10,6 +10,8 @@
 #include "common/file_io.h"
 #include "common/text.h"
 #include "editor/landmark_exchange.h"
+#include "editor/map_load.h"
+#include "editor/start_lists.h"
 #include "mainwindow/main_window.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
@@ -119,11 +121,11 @@ void TForm1::importLandmarks()
     if (!offerToSaveChanges())
         return;
     const LandmarkHeader header = imported->header.value_or(state_.lmSet.header);
-    takeSet(landmarkSetOf(header, imported->records));
+    // The set no longer matches any file: it is the chosen template's, not saved yet.
+    document_.importSet(landmarkSetOf(header, imported->records), comboItemIndex(gs));
+    showLoadedSet(elevationButtonCaption(state_.elevRaise), navigationLines(state_.lmSet));
     if (imported->header)
         comment->setText(fromCp1252(headerComment(header)));
-    // The set no longer matches any file: it is the chosen template's, not saved yet.
-    state_.modified = true;
     draw(-1);
 }
 

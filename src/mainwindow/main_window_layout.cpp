@@ -239,9 +239,11 @@ void TForm1::buildControls()
     menuItem(zinzout, "ZoomIn1", "Zoom In");
     menuItem(zinzout, "ZoomOut1", "Zoom Out");
     menuItem(zinzout, "SelectlastSearch1", "Select last Search");
+    // "Focus selected" redraws the map; scrolling to the selected landmark belongs to the details
+    // display.
     connect(menuItem(zinzout, "Showselected1", "Focus selected"), &QAction::triggered, this,
-            &TForm1::focselected);
-    connect(menuItem(zinzout, "RedrawMap1", "Redraw Map"), &QAction::triggered, this, &TForm1::redomap);
+            [this] { draw(-1); });
+    connect(menuItem(zinzout, "RedrawMap1", "Redraw Map"), &QAction::triggered, this, [this] { draw(-1); });
     menuItem(zinzout, "CopyObject1", "Copy Object");
     menuItem(zinzout, "PasteObject1", "Paste Object");
     menuItem(zinzout, "PasteObjectasNew1", "Paste Object as New"); // has no action

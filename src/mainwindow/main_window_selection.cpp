@@ -37,7 +37,7 @@ QString memoText(const std::string &crlfLines)
 void TForm1::connectSelectionHandlers()
 {
     connect(Image1, &MapImageWidget::pressed, this, [this](int x, int y, Qt::MouseButton) { mdown(x, y); });
-    connect(Image1, &MapImageWidget::doubleClicked, this, [this](int, int) { seeklm(); });
+    // A double click has no effect of its own: each of its presses already runs mdown.
     connect(lmpicklist, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { dispLM(); });
     lmpicklist->installEventFilter(this); // the arrow keys choose an entry as a click does
     if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("SelectlastSearch1")))
@@ -69,7 +69,8 @@ bool TForm1::selectionEvent(QObject *watched, QEvent *event)
 void TForm1::mdown(int x, int y)
 {
     const MapCalibration &cal = state_.calibration.map(mapIndex());
-    const MapClick click = mapClick(state_, lastClick_, x, y, cal);
+    const MapClick click =
+        document_.apply([&](EditorState &s) { return mapClick(s, lastClick_, x, y, cal); }).result;
     const QPoint origin = ScrollBox1->viewport()->mapToGlobal(QPoint(0, 0));
     Label12->setText(QString::fromStdString(click.distanceText) +
                      QStringLiteral(" clnt:%1 %2").arg(origin.x()).arg(origin.y()));
@@ -94,21 +95,21 @@ void TForm1::mdown(int x, int y)
         lmpicklist->setCurrentRow(click.hit - 1); // selLM follows; the details do not
     } else if (state_.lmSet.count() == 0) {
         lmpicklist->setCurrentRow(-1);
-        state_.selLM = 0;
+        document_.select(0);
     }
 }
 
 void TForm1::relocateLM(int n, long double lat, long double lon)
 {
-    const std::string text = vandor::relocateLM(state_, n, {lat, lon}, state_.calibration.map(mapIndex()));
+    const MapCalibration &cal = state_.calibration.map(mapIndex());
+    const std::string text =
+        document_.apply([&](EditorState &s) {
+                     return vandor::relocateLM(s, n, {lat, lon}, cal);
+                 })
+            .result;
     debugd->setPlainText(debugd->toPlainText() + memoText(text));
     draw(-1);
     recheckProblems();
-}
-
-void TForm1::seeklm()
-{
-    // A double click has no effect of its own: each of its presses already ran mdown.
 }
 
 void TForm1::SelectlastSearch1Click()
@@ -119,7 +120,7 @@ void TForm1::SelectlastSearch1Click()
 void TForm1::dispLM()
 {
     const std::optional<LandmarkDetails> d =
-        landmarkDetails(state_, state_.calibration.map(mapIndex()), isLandmarkKind());
+        landmarkDetails(view(), state_.calibration.map(mapIndex()), isLandmarkKind());
     if (!d)
         return;
     if (d->remLMCaption)
@@ -146,6 +147,7 @@ void TForm1::dispLM()
         lndmrkname->setMaxLength(std::max<int>(kTypedNameLength, static_cast<int>(name.size())));
         lndmrkname->setText(name);
     }
+    writeChoice(); // the record's LO file
     draw(-1);
 }
 

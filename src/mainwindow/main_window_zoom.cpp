@@ -56,7 +56,7 @@ bool TForm1::takeZoomStep(const ZoomStep &step)
         prompter_.message(QString::fromStdString(step.message));
         return false;
     }
-    state_.zoomLevel = step.zoomLevel;
+    view().zoomLevel = step.zoomLevel;
     setViewSize(step.viewW, step.viewH);
     return true;
 }

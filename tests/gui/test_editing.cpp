@@ -25,7 +25,7 @@ private slots:
     {
         QCOMPARE(prompter.unexpected(), 0);
         QCOMPARE(prompter.pendingAnswers(), 0);
-        state().modified = false; // no prompt when the fixture closes the window
+        workingState().modified = false; // no prompt when the fixture closes the window
         windows = EditorWindows();
     }
 
@@ -41,6 +41,7 @@ private slots:
     void leavingAnUntouchedBoxStoresNothing();
     void typedComboTextIsTakenOnceWhole();
     void commentChangeIsAnUnsavedChange();
+    void documentAnnouncesEachStep();
 
 private:
     void active() { QVERIFY(QTest::qWaitForWindowActive(windows.form.get(), kWindowWaitMs)); }
@@ -365,6 +366,41 @@ void EditingTest::commentChangeIsAnUnsavedChange()
     QCOMPARE(prompter.shown().size(), std::size_t(0));
 }
 
+// The windows learn what changed from the document's reports: a choice from the list is a
+// selection, "De-activate Landmark" a change of that one record, a load a new set.
+void EditingTest::documentAnnouncesEachStep()
+{
+    QVERIFY(showAndLoad());
+    active();
+    std::vector<vandor::ChangeReport> reports;
+    std::vector<int> selections;
+    std::vector<bool> modified;
+    QObject::connect(windows.document.get(), &vandor::DocumentSignals::setChanged,
+                     [&](const vandor::ChangeReport &r) { reports.push_back(r); });
+    QObject::connect(windows.document.get(), &vandor::DocumentSignals::selectionChanged,
+                     [&](int selLM) { selections.push_back(selLM); });
+    QObject::connect(windows.document.get(), &vandor::DocumentSignals::modifiedChanged,
+                     [&](bool on) { modified.push_back(on); });
+
+    clickList(2);
+    QCOMPARE(selections, std::vector<int>{3});
+    QVERIFY(reports.empty());
+
+    QTest::mouseClick(button("remLM"), Qt::LeftButton);
+    QCOMPARE(reports.size(), std::size_t(1));
+    QCOMPARE(reports[0].records.size(), std::size_t(1));
+    QCOMPARE(reports[0].records[0].record, 3);
+    QVERIFY(reports[0].records[0].before != reports[0].records[0].after);
+    QCOMPARE(modified, std::vector<bool>{true});
+
+    prompter.queueSaveChoice(vandor::Prompter::SaveChoice::Discard);
+    QTest::mouseClick(find<QPushButton>("loadpic"), Qt::LeftButton);
+    QCOMPARE(reports.size(), std::size_t(2));
+    QVERIFY(reports[1].setReplaced);
+    QCOMPARE(modified, (std::vector<bool>{true, false}));
+    QCOMPARE(selections.back(), 0);
+}
+
 void EditingTest::pasteAsksFirst()
 {
     QVERIFY(showAndLoad());
@@ -397,7 +433,7 @@ void EditingTest::closePromptOnlyAfterChanges()
     prompter.queueSaveChoice(Prompter::SaveChoice::Discard);
     QVERIFY(windows.form->close());
     QCOMPARE(prompter.shown().back().kind, ScriptedPrompter::Kind::SaveQuestion);
-    state().modified = false;
+    workingState().modified = false;
 }
 
 // "Load this map" replaces the set: changes not saved yet are offered for saving first, as on

@@ -142,7 +142,7 @@ void ExchangeTest::csvImportAsksAboutUnsavedChangesAndKeepsTheHeader()
                                          "2,0,0,0,7,0,0,true,49.5,3.5,0,0,Ch\xC3\xA2teau-Thierry,,\r\n"
                                          "1,0,0,0,7,0,0,false,49.25,4.03,0,0,Reims,,lo020700.dat\r\n");
     find<QLineEdit>("comment")->setText("typed comment");
-    windows.form->state().modified = true; // as after any edit
+    windows.document->document().workingState().modified = true; // as after any edit
 
     prompter.queueFile(path("edited.csv"));
     prompter.queueSaveChoice(Prompter::SaveChoice::Cancel);
@@ -170,7 +170,7 @@ void ExchangeTest::refusedImportChangesNothing()
     writeFile(folder / "bad.csv", std::string(kCsvHeader) +
                                       "1,0,0,0,7,0,0,true,49.5,3.5,0,0,Reims,,\r\n"
                                       "2,0,0,0,7,0,0,true,49.5,3.5,0,0,\xE4\xB8\xAD,,\r\n");
-    windows.form->state().modified = true;
+    windows.document->document().workingState().modified = true;
     prompter.queueFile(path("bad.csv"));
     find<QAction>("ImportLandmarks")->trigger(); // refused before anything is asked
     QCOMPARE(prompter.messages(),

@@ -302,7 +302,7 @@ void LoViewTest::islandPlotsFourTimesAsFar()
 
 void LoViewTest::largeSquareBeyondTheMapAndCentred()
 {
-    editor->state().recsz = 1024;
+    editor->workingState().recsz = 1024;
     editor->selectLandmark(0, 100, 40);
     editor->chooseLoFile("lo020a01.dat");
     editor->viewLo();
@@ -340,7 +340,7 @@ void LoViewTest::magnification()
     QCOMPARE(view().loScaleX(), 180);
 
     // A 1 x 1 image halves to 0 x 0 (half rounded to even) and cannot grow again.
-    editor->state().recsz = 1;
+    editor->workingState().recsz = 1;
     editor->viewLo();
     QCOMPARE(img->size(), QSize(2, 2));
     menu("mag2");

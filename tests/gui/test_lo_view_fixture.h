@@ -104,14 +104,15 @@ struct Editor {
         return w;
     }
     QWidget *form() const { return windows.form.get(); }
-    vandor::EditorState &state() { return windows.form->state(); }
+    const vandor::EditorState &state() { return windows.form->state(); }
+    vandor::EditorState &workingState() { return windows.document->document().workingState(); }
 
     // The user picks landmark `row` of the list and the drawing records it at (x, y) of the map.
     void selectLandmark(int row, int x, int y)
     {
         find<QListWidget>(form(), "lmpicklist")->setCurrentRow(row);
-        state().drawnSelectedX = x;
-        state().drawnSelectedY = y;
+        workingState().drawnSelectedX = x;
+        workingState().drawnSelectedY = y;
     }
     // The user picks an LO file name in the main window's list.
     void chooseLoFile(const QString &name)

@@ -405,7 +405,7 @@ void MainWindowTest::elevationCaptionFollowsRecordOne()
     std::vector<Landmark> recs;
     if (records)
         recs = {{49.2f, 3.9f, 7, 0, 0, elev, 0, "Low"}, {49.3f, 3.9f, 7, 0, 0, 0, 0, "High"}};
-    windows.form->state().elevRaise = static_cast<std::uint8_t>(1 - elevRaise);
+    windows.document->document().workingState().elevRaise = static_cast<std::uint8_t>(1 - elevRaise);
     writeLandmarks(folder / "Desert" / "lndmrks0.mlf", recs, "");
     find<QComboBox>("LMtemplate")->setCurrentIndex(1);
     load();
@@ -426,7 +426,7 @@ void MainWindowTest::missingLandmarkFileKeepsThePreviousSet()
     QVERIFY(prompter.shown().empty());
 
     chooseMap(2); // no Verdun.bmp: nothing happens at all
-    windows.form->state().zoomLevel = 2048;
+    windows.document->document().workingState().zoomLevel = 2048;
     load();
     QCOMPARE(windows.form->state().zoomLevel, 2048);
     QCOMPARE(windows.form->pictures().clean(), mapPicture(400, 300, 50));

@@ -13,7 +13,7 @@
 
 #include "mainwindow/editor_windows.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/map_pictures.h"
+#include "platform/map_pictures.h"
 #include "support/window_fixture.h"
 
 using namespace vandor;

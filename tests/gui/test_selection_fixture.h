@@ -81,7 +81,8 @@ public:
 
     QAction *menuItem(const char *name) { return find<QMenu>("zinzout")->findChild<QAction *>(name); }
     TForm1 &form() { return *windows.form; }
-    EditorState &state() { return windows.form->state(); }
+    const EditorState &state() { return windows.form->state(); }
+    EditorState &workingState() { return windows.document->document().workingState(); }
     MapImageWidget *image() { return find<MapImageWidget>("Image1"); }
 
     // Shows the window (the scroll box knows its range only when shown) and loads map 0.

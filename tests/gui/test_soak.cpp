@@ -155,7 +155,7 @@ private:
             qFatal("no menu item %s", name);
         return a;
     }
-    EditorState &state() { return windows.form->state(); }
+    const EditorState &state() { return windows.form->state(); }
 
     void writeWorkspace();
     void writeSetFile(const fs::path &file, int map, int records);

@@ -1,4 +1,4 @@
-#include "mainwindow/map_pictures.h"
+#include "platform/map_pictures.h"
 
 #include <algorithm>
 #include <array>
