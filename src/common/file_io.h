@@ -117,4 +117,8 @@ std::filesystem::path pathFromText(const std::string &text);
 // line in UTF-8, since argv holds the ANSI code page's lossy copy of it.
 std::vector<std::string> commandLineArguments(int argc, char **argv);
 
+// Standard output passes bytes unchanged: Windows would otherwise turn every LF into CR LF (and a
+// CR LF line into CR CR LF). Nothing to do on POSIX systems.
+void useBinaryStandardOutput();
+
 } // namespace vandor

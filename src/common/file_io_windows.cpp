@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <random>
 #include <shellapi.h>
 #include <utility>
@@ -36,9 +39,9 @@ std::string utf8Of(const wchar_t *text, int length)
 std::string windowsErrorText(DWORD code)
 {
     wchar_t *buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                              FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     std::string text = length > 0 ? utf8Of(buffer, static_cast<int>(length)) : std::string();
     if (buffer)
         ::LocalFree(buffer);
@@ -186,8 +189,8 @@ fs::path finalPath(const fs::path &path)
     std::error_code ec;
     const fs::path asked = fs::absolute(path, ec);
     const fs::path found(name.starts_with(L"\\\\?\\UNC\\") ? L"\\\\" + name.substr(8)
-                         : name.starts_with(L"\\\\?\\") ? name.substr(4)
-                                                        : name);
+                         : name.starts_with(L"\\\\?\\")    ? name.substr(4)
+                                                           : name);
     return !ec && _wcsicmp(asked.c_str(), found.c_str()) == 0 ? path : found;
 }
 
@@ -322,7 +325,8 @@ Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint
             ok = false;
         }
     }
-    if (ok && !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ok &&
+        !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         err = ::GetLastError();
         ok = false;
     }
@@ -349,6 +353,12 @@ std::vector<std::string> commandLineArguments(int, char **)
     return args;
 }
 
-}  // namespace vandor
+void useBinaryStandardOutput()
+{
+    std::fflush(stdout);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+} // namespace vandor
 
 #endif
