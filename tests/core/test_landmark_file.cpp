@@ -406,13 +406,16 @@ TEST(LandmarkSaveFault, MissingFolderReportsTheSystemText)
     const Result<void> r = saveLandmarkFile(target, set, "c");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().file, target.string());
-    EXPECT_EQ(r.error().what,
-              "cannot create a file in the folder " + (dir / "gone").string() + ": " + systemErrorText(ENOENT));
+    EXPECT_EQ(r.error().what, "cannot create a file in the folder " + (dir / "gone").string() + ": " +
+                                  systemErrorText(ENOENT));
     EXPECT_TRUE(entriesOf(dir.path()).empty());
 }
 
 TEST(LandmarkSaveFault, FileSizeLimitLeavesThePreviousFileByteIdentical)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file-size limit to fail a write with";
+#else
     ScratchFolder dir;
     const fs::path target = dir / "lndmrks0.dat";
     const Bytes previous = headerBytes(1, 63, "previous content");
@@ -430,6 +433,7 @@ TEST(LandmarkSaveFault, FileSizeLimitLeavesThePreviousFileByteIdentical)
     lmT set = fiveRecordSet();
     ASSERT_TRUE(saveLandmarkFile(target, set, "new"));
     EXPECT_EQ(bytesOf(target).size(), 415u);
+#endif
 }
 
 } // namespace
