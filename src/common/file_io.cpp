@@ -147,8 +147,20 @@ std::optional<fs::path> findNoCase(const fs::path &folder, const std::string &na
 {
     std::error_code ec;
     const fs::path exact = folder / name;
+#ifdef _WIN32
+    // The file system itself ignores case: the exact name "exists" in any spelling, so the
+    // listing gives the one on disk (a case-insensitive folder holds at most one such entry).
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (equalsNoCase(pathText(it->path().filename()), name))
+            return it->path();
+    }
     if (fs::exists(exact, ec))
         return exact;
+    return std::nullopt;
+#else
+    if (fs::exists(exact, ec))
+        return exact;
+#endif
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (equalsNoCase(it->path().filename().string(), name))
             return it->path();

@@ -6,6 +6,7 @@
 
 #include "landmarks/landmark_file.h"
 #include "test_landmark_support.h"
+#include "test_system_texts.h"
 
 namespace vandor {
 namespace {
@@ -196,7 +197,7 @@ TEST(LandmarkRead, SystemErrorsNameTheFile)
     const Result<LoadedLandmarks> missing = loadLandmarkFile(dir / "nothere.mlf");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().file, (dir / "nothere.mlf").string());
-    EXPECT_EQ(missing.error().what, systemErrorText(ENOENT));
+    EXPECT_EQ(missing.error().what, missingFileText());
 
     fs::create_directory(dir / "folder.mlf");
     const Result<LoadedLandmarks> folder = loadLandmarkFile(dir / "folder.mlf");
@@ -406,8 +407,8 @@ TEST(LandmarkSaveFault, MissingFolderReportsTheSystemText)
     const Result<void> r = saveLandmarkFile(target, set, "c");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().file, target.string());
-    EXPECT_EQ(r.error().what, "cannot create a file in the folder " + (dir / "gone").string() + ": " +
-                                  systemErrorText(ENOENT));
+    EXPECT_EQ(r.error().what,
+              "cannot create a file in the folder " + (dir / "gone").string() + ": " + missingFolderText());
     EXPECT_TRUE(entriesOf(dir.path()).empty());
 }
 

@@ -6,6 +6,7 @@
 #include "landmarks/target_list.h"
 #include "landmarks/text_report.h"
 #include "test_landmark_support.h"
+#include "test_system_texts.h"
 
 namespace vandor {
 namespace {
@@ -215,12 +216,12 @@ TEST(ReportWriteFault, MissingFolderIsReportedForBothWriters)
     const Result<void> list = writeTargetList(target, {"Reims"});
     ASSERT_FALSE(list);
     EXPECT_EQ(list.error().message(), target.string() + ": cannot create a file in the folder " +
-                                          target.parent_path().string() + ": " + systemErrorText(ENOENT));
+                                          target.parent_path().string() + ": " + missingFolderText());
 
     const Result<void> report = writeTextReport(exe / "gone" / "report.txt", {"line"});
     ASSERT_FALSE(report);
-    EXPECT_EQ(report.error().what, "cannot create a file in the folder " + (exe / "gone").string() + ": " +
-                                       systemErrorText(ENOENT));
+    EXPECT_EQ(report.error().what,
+              "cannot create a file in the folder " + (exe / "gone").string() + ": " + missingFolderText());
     EXPECT_TRUE(entriesOf(exe.path()).empty());
 }
 
