@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the landmark editor and either runs every test or opens the editor.
-#   bash build.sh test    build and run every test: the test suite (ctest), the same suite built
-#                         with the address and undefined-behaviour sanitizers (both builds treat
-#                         every compiler warning as an error), and each fuzz
+#   bash build.sh test    build and run every test: the test suite (ctest), the core tests and
+#                         lmtool cross-built for Windows and run under Wine, the same suite built
+#                         with the address and undefined-behaviour sanitizers (the Linux builds
+#                         treat every compiler warning as an error), and each fuzz
 #                         target for 60 seconds with every saved crash input replayed
 #   bash build.sh run     build, write the demo workspace beside the program when it is not
 #                         there yet, and open the editor on it
@@ -15,7 +16,8 @@ mode=${1:-test}
 packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-liberation2
           nlohmann-json3-dev)
 # gdal-bin and python3: the exchange tests read our GeoJSON and CSV with GDAL and Python's csv.
-test_packages=(clang-14 libclang-rt-14-dev gdal-bin python3)
+# mingw-w64 and wine64: the Windows build of the core and lmtool, and running its tests.
+test_packages=(clang-14 libclang-rt-14-dev gdal-bin python3 mingw-w64 wine64)
 
 ensure_packages() {
     local missing=()
@@ -42,6 +44,7 @@ test)
     echo "== test suite"
     build "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDOR_WERROR=ON
     ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
+    bash "$top/tools/wine/run" "$top/build"
     echo "== test suite under the address and undefined-behaviour sanitizers"
     build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVANDOR_SANITIZE=ON -DVANDOR_BUILD_BENCH=OFF \
         -DVANDOR_WERROR=ON

@@ -25,6 +25,8 @@ Result<Bytes> readWholeFile(const std::filesystem::path &path,
 // socket or a folder where a file is expected is refused with an error naming the file ("... not a
 // regular file") instead of blocking until some writer appears or reading without end. A
 // symbolic link is followed; one that leads nowhere fails as a missing file does (ENOENT).
+// On Windows the same holds for what Windows has at a path: a device name (NUL, CON, COM1) and a
+// pipe are refused as not a regular file, links and junctions are followed.
 class InputFile {
 public:
     static Result<InputFile> open(const std::filesystem::path &path);
@@ -42,10 +44,16 @@ public:
     // Reads up to `count` bytes, fewer only at the end of the file; the number read.
     Result<std::size_t> read(std::uint8_t *to, std::size_t count);
 
-private:
-    InputFile(int fd, std::uint64_t size, std::string name);
+    // The next bytes of the file up to `limit` of them, fewer only at its end: the one bounded
+    // read of the readers. The memory taken follows what is read, so a count from a hostile
+    // header costs no more than the file holds.
+    Result<Bytes> readUpTo(std::uint64_t limit);
 
-    int fd_ = -1;
+private:
+    InputFile(std::intptr_t handle, std::uint64_t size, std::string name);
+
+    // The system's handle: a file descriptor on POSIX systems, a HANDLE on Windows; -1 for none.
+    std::intptr_t handle_ = -1;
     std::uint64_t size_ = 0;
     std::string name_;
 };
@@ -66,6 +74,10 @@ private:
 // writable) names the folder. A hard link is split: the saved name gets the new content, the
 // other names keep the old.
 //
+// On Windows the temporary file is flushed (FlushFileBuffers) and moved over the target with
+// MoveFileExW (replace, write through); the new file keeps the target's attributes (hidden,
+// system, archive). A read-only target is refused with the system's message, as a folder is.
+//
 // A process that may run under a file-size limit should ignore SIGXFSZ (ignoreFileSizeSignal)
 // so that a write beyond the limit fails with EFBIG instead of killing the program.
 Result<void> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes);
@@ -81,7 +93,8 @@ void setWriteStepHook(WriteStepHook hook);
 // Text lines written with CR LF after every line, the last one too.
 Result<void> writeLinesAtomically(const std::filesystem::path &path, const std::vector<std::string> &lines);
 
-// Lets writes beyond RLIMIT_FSIZE fail with EFBIG instead of ending the process.
+// Lets writes beyond RLIMIT_FSIZE fail with EFBIG instead of ending the process (nothing to do on
+// Windows, which has no such limit).
 void ignoreFileSizeSignal();
 
 // The entry of `folder` whose name equals `name` without regard to the case of A..Z: the exact
@@ -92,4 +105,20 @@ std::optional<std::filesystem::path> findNoCase(const std::filesystem::path &fol
 // The system's text for an errno value.
 std::string systemErrorText(int errnum);
 
-}  // namespace vandor
+// A path as text for messages and output: the system's bytes on POSIX systems, UTF-8 of the
+// wide name on Windows (never the ANSI code page, which cannot hold every name).
+std::string pathText(const std::filesystem::path &path);
+
+// The path a text names, the inverse of pathText: bytes as they are on POSIX systems, UTF-8 on
+// Windows (command-line arguments arrive as UTF-8 there, see commandLineArguments).
+std::filesystem::path pathFromText(const std::string &text);
+
+// The program's arguments after its name: argv on POSIX systems; on Windows the wide command
+// line in UTF-8, since argv holds the ANSI code page's lossy copy of it.
+std::vector<std::string> commandLineArguments(int argc, char **argv);
+
+// Standard output passes bytes unchanged: Windows would otherwise turn every LF into CR LF (and a
+// CR LF line into CR CR LF). Nothing to do on POSIX systems.
+void useBinaryStandardOutput();
+
+} // namespace vandor

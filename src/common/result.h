@@ -15,8 +15,7 @@ struct Error {
 };
 
 // A value or an error, never half a value. (std::expected arrives with C++23.)
-template <class T>
-class Result {
+template <class T> class Result {
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Error error) : state_(std::move(error)) {}
@@ -38,8 +37,7 @@ private:
     std::variant<T, Error> state_;
 };
 
-template <>
-class Result<void> {
+template <> class Result<void> {
 public:
     Result() = default;
     Result(Error error) : error_(std::move(error)), failed_(true) {}
@@ -53,4 +51,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace vandor
+} // namespace vandor

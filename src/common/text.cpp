@@ -34,7 +34,7 @@ void significantDigits(long double magnitude, std::string &digits, int &exponent
     exponent = *p == 'e' ? std::atoi(p + 1) : 0;
 }
 
-}  // namespace
+} // namespace
 
 std::string realToText(long double value, int width, int decimals)
 {
@@ -88,8 +88,9 @@ std::string realToText(long double value, int width, int decimals, std::string_v
     }
 
     // Lay the digits out around the point, filling with zeros.
-    auto digitAt = [&](int pos) -> char {  // pos 0 = first digit of `digits` at place intDigits-1
-        return pos >= 0 && pos < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(pos)] : '0';
+    auto digitAt = [&](int pos) -> char { // pos 0 = first digit of `digits` at place intDigits-1
+        return pos >= 0 && pos < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(pos)]
+                                                                 : '0';
     };
     std::string text;
     if (intDigits <= 0 || digits.empty()) {
@@ -102,7 +103,7 @@ std::string realToText(long double value, int width, int decimals, std::string_v
     for (int d = 0; d < decimals; ++d)
         fraction.push_back(digitAt(intDigits + d));
     const bool nonZero = text.find_first_not_of('0') != std::string::npos ||
-              fraction.find_first_not_of('0') != std::string::npos;
+                         fraction.find_first_not_of('0') != std::string::npos;
     if (decimals > 0) {
         text.append(decimalPoint);
         text.append(fraction);
@@ -137,14 +138,14 @@ unsigned char lowerByte(char c)
     return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
-}  // namespace
+} // namespace
 
 // Both compare byte by byte without building lowered copies: the sorted lists compare every
 // entry many times.
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerByte(x) == lowerByte(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lowerByte(x) == lowerByte(y); });
 }
 
 bool lessNoCase(std::string_view a, std::string_view b)
@@ -190,4 +191,4 @@ std::vector<std::string> sortedUniqueNoCase(std::vector<std::string> entries)
     return out;
 }
 
-}  // namespace vandor
+} // namespace vandor

@@ -44,4 +44,4 @@ std::string padLeft(std::string_view text, std::size_t width);
 // O(n log n) so that a list file of many thousand lines does not stall a map load.
 std::vector<std::string> sortedUniqueNoCase(std::vector<std::string> entries);
 
-}  // namespace vandor
+} // namespace vandor

@@ -51,24 +51,18 @@ Result<TLOtab> loadLoFile(const fs::path &path)
         return file.error();
 
     // Only what the count asks for is read: the header, then the objects it names.
-    std::vector<std::uint8_t> bytes(TLOtab::kHeaderSize);
-    const Result<std::size_t> headerRead = file->read(bytes.data(), bytes.size());
-    if (!headerRead)
-        return headerRead.error();
-    bytes.resize(*headerRead);
+    Result<Bytes> bytes = file->readUpTo(TLOtab::kHeaderSize);
+    if (!bytes)
+        return bytes.error();
     // A short header means the file has already ended: there is nothing after it to read.
-    if (bytes.size() == TLOtab::kHeaderSize) {
-        const std::size_t count = getU16(bytes.data() + TLOtab::kCountOffset);
-        const std::size_t body = count * loObj::kSize;
-        bytes.resize(TLOtab::kHeaderSize + body);
-        if (body > 0) {
-            const Result<std::size_t> bodyRead = file->read(bytes.data() + TLOtab::kHeaderSize, body);
-            if (!bodyRead)
-                return bodyRead.error();
-            bytes.resize(TLOtab::kHeaderSize + *bodyRead);
-        }
+    if (bytes->size() == TLOtab::kHeaderSize) {
+        const std::size_t count = getU16(bytes->data() + TLOtab::kCountOffset);
+        const Result<Bytes> body = file->readUpTo(count * loObj::kSize);
+        if (!body)
+            return body.error();
+        bytes->insert(bytes->end(), body->begin(), body->end());
     }
-    return decodeLoFile(bytes);
+    return decodeLoFile(*bytes);
 }
 
 TLOtab decodeLoFile(std::span<const std::uint8_t> bytes)

@@ -76,8 +76,8 @@ std::string saveNew(const fs::path &path)
 struct LinkCase {
     const char *label;
     std::vector<std::pair<std::string, std::string>> links; // (link, its text), under the folder
-    const char *saved;                                       // the name the save is given
-    const char *target;                                      // the file that gets the content
+    const char *saved;                                      // the name the save is given
+    const char *target;                                     // the file that gets the content
     bool targetExists;
 };
 
@@ -126,17 +126,23 @@ TEST_P(SaveThroughLinks, TheTargetGetsTheContentAndTheLinksStay)
 
 INSTANTIATE_TEST_SUITE_P(
     AtomicWrite, SaveThroughLinks,
-    ::testing::Values(
-        LinkCase{"RelativeLinkToAnotherFolder", {{"links/lndmrks0.dat", "../data/lndmrks0.dat"}}, "links/lndmrks0.dat",
-                 "data/lndmrks0.dat", true},
-        LinkCase{"ChainOfRelativeAndAbsoluteLinks",
-                 {{"links/lndmrks0.dat", "second.dat"}, {"links/second.dat", "@/data/real.dat"}},
-                 "links/lndmrks0.dat",
-                 "data/real.dat",
-                 true},
-        // A plain write through a dangling link creates its target: so does the save.
-        LinkCase{"DanglingLinkCreatesItsTarget", {{"links/lndmrks0.dat", "../data/new.dat"}}, "links/lndmrks0.dat",
-                 "data/new.dat", false}),
+    ::testing::Values(LinkCase{"RelativeLinkToAnotherFolder",
+                               {{"links/lndmrks0.dat", "../data/lndmrks0.dat"}},
+                               "links/lndmrks0.dat",
+                               "data/lndmrks0.dat",
+                               true},
+                      LinkCase{
+                          "ChainOfRelativeAndAbsoluteLinks",
+                          {{"links/lndmrks0.dat", "second.dat"}, {"links/second.dat", "@/data/real.dat"}},
+                          "links/lndmrks0.dat",
+                          "data/real.dat",
+                          true},
+                      // A plain write through a dangling link creates its target: so does the save.
+                      LinkCase{"DanglingLinkCreatesItsTarget",
+                               {{"links/lndmrks0.dat", "../data/new.dat"}},
+                               "links/lndmrks0.dat",
+                               "data/new.dat",
+                               false}),
     [](const ::testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.label); });
 
 TEST(AtomicWrite, ADanglingLinkIntoAMissingFolderNamesThatFolder)
@@ -195,9 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
     AtomicWrite, RefusedTarget,
     ::testing::Values(
         // Opening a pipe to look at it would block: the save must not even try.
-        NotAFileCase{"Fifo", false,
-                     [](const fs::path &dir) { ASSERT_EQ(::mkfifo((dir / "lndmrks0.dat").c_str(), 0644), 0); },
-                     "lndmrks0.dat", "not a regular file"},
+        NotAFileCase{
+            "Fifo", false,
+            [](const fs::path &dir) { ASSERT_EQ(::mkfifo((dir / "lndmrks0.dat").c_str(), 0644), 0); },
+            "lndmrks0.dat", "not a regular file"},
         NotAFileCase{"LinkToAFifo", false,
                      [](const fs::path &dir) {
                          ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
@@ -245,13 +252,13 @@ void own(const fs::path &path, uid_t uid, gid_t gid, mode_t mode)
 
 struct AccessCase {
     const char *label;
-    bool needsRoot;  // the fixture gives files to other users
-    bool asNobody;   // as root, the save runs in a child that has dropped to nobody
+    bool needsRoot; // the fixture gives files to other users
+    bool asNobody;  // as root, the save runs in a child that has dropped to nobody
     std::function<void(const fs::path &dir, const fs::path &file)> make;
     std::function<std::string(const fs::path &dir, const fs::path &file)> expected;
-    bool saved;      // the file gets the new content
-    mode_t mode;     // the file's mode afterwards
-    uid_t uid;       // its owner and group afterwards (when root; -1: the saver's)
+    bool saved;  // the file gets the new content
+    mode_t mode; // the file's mode afterwards
+    uid_t uid;   // its owner and group afterwards (when root; -1: the saver's)
     gid_t gid;
 };
 
@@ -285,9 +292,8 @@ TEST_P(SaveAccess, RefusesWhatAPlainWriteWouldAndKeepsModeOwnerAndGroup)
         return "";
     };
     const std::string result =
-        c.asNobody && isRoot()
-            ? saveInChild(dropToNobody, [&] { return writeFileAtomically(file, kNew); })
-            : saveNew(file);
+        c.asNobody && isRoot() ? saveInChild(dropToNobody, [&] { return writeFileAtomically(file, kNew); })
+                               : saveNew(file);
 
     // Back to the owner's mode so that the checks can read the file.
     ::chmod(dir.path().c_str(), 0755);
@@ -330,8 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false, 0644, kSaver, kSaversGroup},
         AccessCase{"ModeKept", false, true,
-                   [](const fs::path &, const fs::path &file) { own(file, saverUid(), saverGid(), 0604); }, ok,
-                   true, 0604, kSaver, kSaversGroup},
+                   [](const fs::path &, const fs::path &file) { own(file, saverUid(), saverGid(), 0604); },
+                   ok, true, 0604, kSaver, kSaversGroup},
         // Writable through its group: the saver cannot give the file back to its owner, but
         // keeps its group and mode.
         AccessCase{"GroupKeptWhereTheOwnerCannotBe", true, true,
@@ -339,8 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                    0664, kNobody, kOtherGroup},
         // Root writes a read-only file, as a plain write would, and keeps everything of it.
         AccessCase{"OwnerGroupAndModeKeptByRoot", true, false,
-                   [](const fs::path &, const fs::path &file) { own(file, kNobody, kOtherGroup, 0440); }, ok, true,
-                   0440, kNobody, kOtherGroup}),
+                   [](const fs::path &, const fs::path &file) { own(file, kNobody, kOtherGroup, 0440); }, ok,
+                   true, 0440, kNobody, kOtherGroup}),
     [](const ::testing::TestParamInfo<AccessCase> &info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------------

@@ -36,9 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{0.125L, 0, 2, "0.13"}, RealCase{0.125L, 5, 2, " 0.13"}, RealCase{-0.125L, 0, 2, "-0.13"},
         // Padding with blanks, never cut shorter.
         RealCase{1.0L, 5, 2, " 1.00"}, RealCase{0.25L, 5, 2, " 0.25"}, RealCase{4.0L, 5, 2, " 4.00"},
-        RealCase{123456.0L, 2, 0, "123456"}, RealCase{-340.0L, 5, 0, " -340"}, RealCase{120.0L, 5, 0, "  120"},
-        RealCase{123.7L, 10, 0, "       124"}, RealCase{0.0L, 4, 0, "   0"}, RealCase{1.0L, 2, 0, " 1"},
-        RealCase{0.0L, 0, 3, "0.000"}, RealCase{-0.0L, 0, 3, "0.000"},
+        RealCase{123456.0L, 2, 0, "123456"}, RealCase{-340.0L, 5, 0, " -340"},
+        RealCase{120.0L, 5, 0, "  120"}, RealCase{123.7L, 10, 0, "       124"}, RealCase{0.0L, 4, 0, "   0"},
+        RealCase{1.0L, 2, 0, " 1"}, RealCase{0.0L, 0, 3, "0.000"}, RealCase{-0.0L, 0, 3, "0.000"},
         // Rounding that carries into a new digit, and values below the last place shown.
         RealCase{9.9999L, 0, 2, "10.00"}, RealCase{0.006L, 0, 2, "0.01"}, RealCase{0.004L, 0, 2, "0.00"},
         RealCase{0.6L, 0, 0, "1"}, RealCase{0.4L, 0, 0, "0"}, RealCase{0.0004L, 0, 2, "0.00"},
@@ -74,7 +74,7 @@ TEST(TextHelpers, HexLowerPick)
     EXPECT_EQ(hexByte(0x1F), "1F");
     EXPECT_EQ(hexByte(255), "FF");
     EXPECT_EQ(lowerAscii("LO020A1F.DAT"), "lo020a1f.dat");
-    EXPECT_EQ(lowerAscii("Ch\xC2los"), "ch\xC2los");  // bytes above 127 untouched
+    EXPECT_EQ(lowerAscii("Ch\xC2los"), "ch\xC2los"); // bytes above 127 untouched
     const std::string up = "set Elevation Up", down = "set Elevation Down";
     EXPECT_EQ(pickText(1, up, down), up);
     EXPECT_EQ(pickText(0, up, down), down);
@@ -96,8 +96,8 @@ TEST(TextHelpers, CompareWithoutRegardToCaseAsTheLoweredTexts)
         {"", "", true, false},
         {"", "a", false, true},
         {"z", "\xE9", false, true},
-        {"\xC9", "\xE9", false, true},  // beyond A..Z nothing folds
-        {"[", "a", false, true},         // '[' lies between 'Z' and 'a'
+        {"\xC9", "\xE9", false, true}, // beyond A..Z nothing folds
+        {"[", "a", false, true},       // '[' lies between 'Z' and 'a'
         {"[", "A", false, true},
         {std::string("a\0b", 3), std::string("A\0B", 3), true, false},
     };
@@ -158,5 +158,5 @@ TEST(SortedUniqueNoCase, GivesTheListOfOneSortedInsertPerEntry)
     EXPECT_EQ(sortedUniqueNoCase(many), insertOneByOne(many));
 }
 
-}  // namespace
-}  // namespace vandor
+} // namespace
+} // namespace vandor

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/editor_state.h"
 #include "editor/working_records.h"
 #include "landmarks/landmark_file.h"
-#include "editor/editor_state.h"
 #include "test_landmark_support.h"
 
 namespace vandor::testing_support {

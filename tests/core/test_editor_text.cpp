@@ -70,7 +70,14 @@ TEST_P(ElevationParser, AcceptedAndRefusedTexts)
     const TypedElevation got = parseElev(c.text);
     if (c.value) {
         ASSERT_EQ(got.kind, TypedElevation::Kind::Number) << "'" << c.text << "'";
+#ifdef _WIN32
+        // MinGW's from_chars reads a long double to double precision only; the record's
+        // single-precision field gets the same number either way.
+        EXPECT_EQ(static_cast<float>(got.value), static_cast<float>(*c.value)) << "'" << c.text << "'";
+        EXPECT_LE(std::fabs(got.value - *c.value), std::fabs(*c.value) * 0x1p-52L) << "'" << c.text << "'";
+#else
         EXPECT_EQ(got.value, *c.value) << "'" << c.text << "'";
+#endif
     } else {
         EXPECT_EQ(got.kind, c.refusal) << "'" << c.text << "'";
     }

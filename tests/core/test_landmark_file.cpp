@@ -6,6 +6,7 @@
 
 #include "landmarks/landmark_file.h"
 #include "test_landmark_support.h"
+#include "test_system_texts.h"
 
 namespace vandor {
 namespace {
@@ -196,7 +197,7 @@ TEST(LandmarkRead, SystemErrorsNameTheFile)
     const Result<LoadedLandmarks> missing = loadLandmarkFile(dir / "nothere.mlf");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().file, (dir / "nothere.mlf").string());
-    EXPECT_EQ(missing.error().what, systemErrorText(ENOENT));
+    EXPECT_EQ(missing.error().what, missingFileText());
 
     fs::create_directory(dir / "folder.mlf");
     const Result<LoadedLandmarks> folder = loadLandmarkFile(dir / "folder.mlf");
@@ -407,12 +408,15 @@ TEST(LandmarkSaveFault, MissingFolderReportsTheSystemText)
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().file, target.string());
     EXPECT_EQ(r.error().what,
-              "cannot create a file in the folder " + (dir / "gone").string() + ": " + systemErrorText(ENOENT));
+              "cannot create a file in the folder " + (dir / "gone").string() + ": " + missingFolderText());
     EXPECT_TRUE(entriesOf(dir.path()).empty());
 }
 
 TEST(LandmarkSaveFault, FileSizeLimitLeavesThePreviousFileByteIdentical)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file-size limit to fail a write with";
+#else
     ScratchFolder dir;
     const fs::path target = dir / "lndmrks0.dat";
     const Bytes previous = headerBytes(1, 63, "previous content");
@@ -430,6 +434,7 @@ TEST(LandmarkSaveFault, FileSizeLimitLeavesThePreviousFileByteIdentical)
     lmT set = fiveRecordSet();
     ASSERT_TRUE(saveLandmarkFile(target, set, "new"));
     EXPECT_EQ(bytesOf(target).size(), 415u);
+#endif
 }
 
 } // namespace

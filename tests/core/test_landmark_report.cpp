@@ -6,6 +6,7 @@
 #include "landmarks/target_list.h"
 #include "landmarks/text_report.h"
 #include "test_landmark_support.h"
+#include "test_system_texts.h"
 
 namespace vandor {
 namespace {
@@ -215,17 +216,20 @@ TEST(ReportWriteFault, MissingFolderIsReportedForBothWriters)
     const Result<void> list = writeTargetList(target, {"Reims"});
     ASSERT_FALSE(list);
     EXPECT_EQ(list.error().message(), target.string() + ": cannot create a file in the folder " +
-                                          target.parent_path().string() + ": " + systemErrorText(ENOENT));
+                                          target.parent_path().string() + ": " + missingFolderText());
 
     const Result<void> report = writeTextReport(exe / "gone" / "report.txt", {"line"});
     ASSERT_FALSE(report);
-    EXPECT_EQ(report.error().what, "cannot create a file in the folder " + (exe / "gone").string() + ": " +
-                                       systemErrorText(ENOENT));
+    EXPECT_EQ(report.error().what,
+              "cannot create a file in the folder " + (exe / "gone").string() + ": " + missingFolderText());
     EXPECT_TRUE(entriesOf(exe.path()).empty());
 }
 
 TEST(ReportWriteFault, FileSizeLimitLeavesThePreviousFilesByteIdentical)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file-size limit to fail a write with";
+#else
     ScratchFolder dir;
     const std::string old = "old report\r\n";
     writeBytes(dir / "report.txt", Bytes(old.begin(), old.end()));
@@ -239,6 +243,7 @@ TEST(ReportWriteFault, FileSizeLimitLeavesThePreviousFilesByteIdentical)
     EXPECT_EQ(bytesOf(dir / "report.txt"), Bytes(old.begin(), old.end()));
     EXPECT_EQ(bytesOf(dir / "Marne.txt"), Bytes(old.begin(), old.end()));
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"Marne.txt", "report.txt"}));
+#endif
 }
 
 } // namespace

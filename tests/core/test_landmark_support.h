@@ -1,14 +1,16 @@
 #pragma once
 
 // Small helpers shared by the landmark store tests: a scratch folder, files as bytes, records
-// laid out by hand (independent of lmRec::encode, so a fault in either shows), and a child
-// process that saves under a file-size limit.
+// laid out by hand (independent of lmRec::encode, so a fault in either shows), and (on POSIX
+// systems) a child process that saves under a file-size limit.
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,10 +36,17 @@ class ScratchFolder {
 public:
     ScratchFolder()
     {
-        std::string pattern = (fs::temp_directory_path() / "vandor-lm-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        // A fresh folder of a random name: creating it fails when the name is taken, so two
+        // processes never share one.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const fs::path candidate = fs::temp_directory_path() / ("vandor-lm-" + std::to_string(random()));
+            if (fs::create_directory(candidate)) {
+                path_ = candidate;
+                return;
+            }
+        }
+        throw std::runtime_error("no scratch folder could be created");
     }
     ~ScratchFolder()
     {
@@ -156,6 +166,7 @@ inline RecordFields activeRecord(int n)
     return r;
 }
 
+#ifndef _WIN32
 // Runs `save` in a child process after `prepare` has set the child up (an empty text when it
 // could, else what failed). Returns what failed, the save's error message, or "ok".
 inline std::string saveInChild(const std::function<std::string()> &prepare,
@@ -202,5 +213,6 @@ inline std::string saveUnderFileSizeLimit(rlim_t limit, const std::function<Resu
     };
     return saveInChild(prepare, save);
 }
+#endif
 
 } // namespace vandor::testing_support

@@ -2,6 +2,7 @@
 
 #include "landmarks/template_folders.h"
 #include "test_landmark_support.h"
+#include "test_system_texts.h"
 
 namespace vandor {
 namespace {
@@ -56,10 +57,12 @@ TEST(FindLandmarkFile, MatchesFolderAndFileWithoutRegardToCase)
     EXPECT_EQ(findLandmarkFile(exe.path(), "Nowhere", LandmarkKind::Landmarks, 2), std::nullopt);
     EXPECT_EQ(findLandmarkFile(exe.path(), "Desert", LandmarkKind::Landmarks, 1), std::nullopt);
 
-    // The exact spelling wins when both exist.
+#ifndef _WIN32
+    // The exact spelling wins when both exist (only a case-sensitive file system holds both).
     writeBytes(exe / "lmdefault" / "lndmrks2.mlf", Bytes(100, 0));
     EXPECT_EQ(findLandmarkFile(exe.path(), "lmdefault", LandmarkKind::Landmarks, 2),
               exe / "lmdefault" / "lndmrks2.mlf");
+#endif
 }
 
 TEST(MatchCaseOnDisk, KeepsTheBuiltSpellingFromTheFirstMissingPart)
@@ -75,6 +78,9 @@ class TemplateScan : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#ifdef _WIN32
+        GTEST_SKIP() << kNoSymbolicLinks;
+#endif
         folderWithTemplate("Desert", "lndmrks1.mlf");
         folderWithTemplate("LMDEFAULT", "lndmrks1.mlf");
         folderWithTemplate(".backup", "lndmrks1.mlf");

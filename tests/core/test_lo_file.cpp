@@ -11,6 +11,7 @@
 
 #include "objects/lo_file.h"
 #include "test_landmark_support.h"
+#include "test_system_texts.h"
 
 namespace vandor {
 namespace {
@@ -182,7 +183,7 @@ TEST(LoReader, MissingFileIsAnErrorNamingTheFile)
     const Result<TLOtab> loaded = loadLoFile(dir.path() / "lo029999.dat");
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().file, (dir.path() / "lo029999.dat").string());
-    EXPECT_EQ(loaded.error().what, "No such file or directory");
+    EXPECT_EQ(loaded.error().what, testing_support::missingFileText());
 }
 
 TEST(LoReader, AFolderCannotBeRead)
@@ -316,6 +317,9 @@ TEST_F(LoLoadTest, WithoutATemplateEntryReadsFromTheProgramFolder)
 
 TEST_F(LoLoadTest, AFileThatCannotBeOpenedFailsWithTheSystemText)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << testing_support::kNoSymbolicLinks;
+#endif
     // A link that points at itself exists as a name but can never be opened.
     fs::create_symlink("lo020c01.dat", dir.path() / "lmdefault" / "lo020c01.dat");
     const LoLoadOutcome outcome =

@@ -10,6 +10,7 @@
 
 #include "objects/lo_file_list.h"
 #include "test_landmark_support.h"
+#include "test_system_texts.h"
 
 namespace vandor {
 namespace {
@@ -178,6 +179,9 @@ TEST_F(LoFileListTest, TheListFileIsFoundWithoutRegardToCase)
 
 TEST_F(LoFileListTest, AListFileThatCannotBeReadIsReportedAndTheFolderStillListed)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << testing_support::kNoSymbolicLinks;
+#endif
     fs::remove(work.path() / "lofile-list.txt");
     fs::create_symlink("lofile-list.txt", work.path() / "lofile-list.txt"); // points at itself
     const LoFileItems result = startupLoFileItems(work.path(), folder);

@@ -164,8 +164,8 @@ TEST_P(SaveFault, AFolderGoneBeforeTheWriteIsReportedAndLeavesThePreviousFile)
     fs::rename(folder, dir / "moved");
     Result<void> r = writer.write(target);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), target.string() + ": cannot create a file in the folder " + folder.string() +
-                                       ": " + systemErrorText(ENOENT));
+    EXPECT_EQ(r.error().message(), target.string() + ": cannot create a file in the folder " +
+                                       folder.string() + ": " + systemErrorText(ENOENT));
     EXPECT_EQ(contentOf(dir / "moved" / writer.fileName), previousContent());
     EXPECT_EQ(entriesOf(dir / "moved"), std::vector<std::string>{writer.fileName});
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"moved"});
@@ -174,8 +174,8 @@ TEST_P(SaveFault, AFolderGoneBeforeTheWriteIsReportedAndLeavesThePreviousFile)
     writeBytes(folder, previousContent());
     r = writer.write(target);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), target.string() + ": cannot create a file in the folder " + folder.string() +
-                                       ": " + systemErrorText(ENOTDIR));
+    EXPECT_EQ(r.error().message(), target.string() + ": cannot create a file in the folder " +
+                                       folder.string() + ": " + systemErrorText(ENOTDIR));
     EXPECT_EQ(contentOf(folder), previousContent());
 
     // Back again: the save goes through and leaves only its file.
@@ -198,11 +198,16 @@ void killAtTheChosenStep(WriteStep step)
 const char *stepName(WriteStep step)
 {
     switch (step) {
-    case WriteStep::Created: return "created";
-    case WriteStep::PartlyWritten: return "partly written";
-    case WriteStep::Written: return "written";
-    case WriteStep::Synced: return "synced";
-    case WriteStep::Renamed: return "renamed";
+    case WriteStep::Created:
+        return "created";
+    case WriteStep::PartlyWritten:
+        return "partly written";
+    case WriteStep::Written:
+        return "written";
+    case WriteStep::Synced:
+        return "synced";
+    case WriteStep::Renamed:
+        return "renamed";
     }
     return "?";
 }
@@ -289,8 +294,8 @@ TEST(SaveFault, TemporaryFilesOfALiveWriterStay)
     // Once that writer has ended, its file is stale and the next save removes it, whichever
     // file of the folder it was writing; names that only look like a temporary file stay.
     const std::string ended = std::to_string(pid);
-    const std::vector<std::string> others = {".lm" + ended + "-abcdef.tmp.bak", ".lm" + ended + "x-abcdef.tmp",
-                                             ".lm-abcdef.tmp", "notes.tmp"};
+    const std::vector<std::string> others = {".lm" + ended + "-abcdef.tmp.bak",
+                                             ".lm" + ended + "x-abcdef.tmp", ".lm-abcdef.tmp", "notes.tmp"};
     for (const std::string &name : others)
         writeBytes(dir / name, previousContent());
     ASSERT_TRUE(saveLandmarkFile(dir / "report.dat", set, ""));

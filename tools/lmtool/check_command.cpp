@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/codepage.h"
+#include "common/file_io.h"
 #include "common/text.h"
 #include "editor/validation.h"
 #include "geometry/calibration.h"
@@ -69,7 +70,7 @@ CheckArgs parseArgs(const std::vector<std::string> &args)
         else if (a == "--map")
             parsed.map = parseMapIndex(value());
         else if (a == "--template-folder")
-            parsed.templateFolder = fs::path(value());
+            parsed.templateFolder = pathFromText(value());
         else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
             throw UsageError("unknown option " + a);
         else if (file)
@@ -79,7 +80,7 @@ CheckArgs parseArgs(const std::vector<std::string> &args)
     }
     if (!file)
         throw UsageError("FILE is missing");
-    parsed.file = *file;
+    parsed.file = pathFromText(*file);
     return parsed;
 }
 
@@ -110,21 +111,21 @@ std::string folderName(const fs::path &folder)
     fs::path p = fs::absolute(folder).lexically_normal();
     if (p.filename().empty())
         p = p.parent_path();
-    return p.filename().string();
+    return pathText(p.filename());
 }
 
 int runCheck(const CheckArgs &args)
 {
     const std::optional<int> map = args.map ? args.map : mapOfFileName(args.file);
     if (!map)
-        throw UsageError("--map is needed: the file name '" + args.file.filename().string() +
+        throw UsageError("--map is needed: the file name '" + pathText(args.file.filename()) +
                          "' is not lndmrksN or brigadeN");
     const fs::path folder = args.templateFolder
                                 ? *args.templateFolder
                                 : (args.file.has_parent_path() ? args.file.parent_path() : ".");
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        throw BadInput("template folder '" + folder.string() + "' is not a folder");
+        throw BadInput("template folder '" + pathText(folder) + "' is not a folder");
 
     Result<LoadedLandmarks> loaded = loadLandmarkFile(args.file);
     if (!loaded)

@@ -77,7 +77,7 @@ void expectPositionals(const ExchangeArgs &args, std::size_t n)
 
 Bytes readFile(const std::string &path)
 {
-    Result<Bytes> bytes = readWholeFile(path);
+    Result<Bytes> bytes = readWholeFile(pathFromText(path));
     if (!bytes)
         throw std::runtime_error(bytes.error().message());
     return std::move(bytes).value();
@@ -146,7 +146,7 @@ int importCommand(const std::vector<std::string> &argv)
         stampComment(set.header, *args.comment);
 
     // Everything is checked before OUT is touched, and OUT is replaced whole or not at all.
-    const Result<void> written = writeFileAtomically(out, landmarkFileBytes(set));
+    const Result<void> written = writeFileAtomically(pathFromText(out), landmarkFileBytes(set));
     if (!written)
         throw std::runtime_error(written.error().message());
     return 0;

@@ -55,7 +55,7 @@ struct UsageError : std::runtime_error {
 // Arguments after the command: options with their values taken out, positionals in order.
 class Args {
 public:
-    Args(int argc, char **argv, int first) : rest_(argv + first, argv + argc) {}
+    explicit Args(std::vector<std::string> rest) : rest_(std::move(rest)) {}
 
     bool flag(const std::string &name)
     {
@@ -149,7 +149,7 @@ CalibrationTable startupCalibration(int gsIndex = -1)
 
 LoadedLandmarks readLandmarks(const std::string &file)
 {
-    Result<LoadedLandmarks> loaded = loadLandmarkFile(file);
+    Result<LoadedLandmarks> loaded = loadLandmarkFile(pathFromText(file));
     if (!loaded)
         throw std::runtime_error(loaded.error().message());
     return std::move(loaded).value();
@@ -192,7 +192,8 @@ int cmdResave(Args &args)
     const auto comment = args.option("--comment", 1);
     const auto pos = args.positionals(2);
     LoadedLandmarks loaded = readLandmarks(pos[0]);
-    const Result<void> saved = saveLandmarkFile(pos[1], loaded.set, comment ? (*comment)[0] : loaded.comment);
+    const Result<void> saved =
+        saveLandmarkFile(pathFromText(pos[1]), loaded.set, comment ? (*comment)[0] : loaded.comment);
     if (!saved)
         throw std::runtime_error(saved.error().message());
     return 0;
@@ -203,7 +204,7 @@ int cmdInfo(Args &args)
     const auto pos = args.positionals(1);
     // The size and the stored count come from the file itself (the loaded set's count is the one
     // that follows from the size); only the header is read for them, however large the file.
-    Result<InputFile> file = InputFile::open(pos[0]);
+    Result<InputFile> file = InputFile::open(pathFromText(pos[0]));
     if (!file)
         throw std::runtime_error(file.error().message());
     std::uint8_t start[22] = {};
@@ -320,7 +321,7 @@ int cmdDistance(Args &args)
 int cmdLo(Args &args)
 {
     const auto pos = args.positionals(1);
-    const Result<TLOtab> table = loadLoFile(pos[0]);
+    const Result<TLOtab> table = loadLoFile(pathFromText(pos[0]));
     if (!table)
         throw std::runtime_error(table.error().message());
     for (const std::string &line : loListLines(*table))
@@ -343,12 +344,17 @@ int cmdTed(Args &args)
 int main(int argc, char **argv)
 {
     vandor::ignoreFileSizeSignal();
-    if (argc < 2) {
+    // The report's CR LF lines and the landmark bytes go out as they are, on Windows too.
+    vandor::useBinaryStandardOutput();
+    // On Windows the arguments come from the wide command line, so that any file name survives.
+    const std::vector<std::string> arguments = vandor::commandLineArguments(argc, argv);
+    if (arguments.empty()) {
         std::fputs(kUsage, stderr);
         std::fputs(vandor::lmtool::kExchangeUsage, stderr);
         return kBadInput;
     }
-    const std::string command = argv[1];
+    const std::string command = arguments[0];
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
         std::fputs(vandor::lmtool::kExchangeUsage, stdout);
@@ -356,7 +362,7 @@ int main(int argc, char **argv)
     }
     vandor::loNames(); // the object type table is built once, before any file is read
     try {
-        Args args(argc, argv, 2);
+        Args args(rest);
         int status = 0;
         if (command == "report")
             status = cmdReport(args);
@@ -379,11 +385,11 @@ int main(int argc, char **argv)
         else if (command == "ted")
             status = cmdTed(args);
         else if (command == "export")
-            status = vandor::lmtool::exportCommand(std::vector<std::string>(argv + 2, argv + argc));
+            status = vandor::lmtool::exportCommand(rest);
         else if (command == "import")
-            status = vandor::lmtool::importCommand(std::vector<std::string>(argv + 2, argv + argc));
+            status = vandor::lmtool::importCommand(rest);
         else if (command == "check")
-            status = checkCommand(std::vector<std::string>(argv + 2, argv + argc));
+            status = checkCommand(rest);
         else
             throw UsageError("unknown command '" + command + "'");
         if (std::fflush(stdout) != 0)
