@@ -31,6 +31,7 @@ class QScrollArea;
 
 namespace vandor {
 
+class FinderWindow;
 class MapImageWidget;
 class ProblemsWindow;
 class Prompter;
@@ -123,6 +124,9 @@ public:
     // window; a double-click there selects the record as a click on its list line does.
     void validateClick();
     void selectProblemRecord(int n);
+    // The finder (main_window_finder.cpp): "Find..." shows it; its chosen record is selected by
+    // selectProblemRecord, the path of a click on the record's list line.
+    void findClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -144,6 +148,7 @@ private:
     void importLandmarks();
     void buildControls();
     void buildValidationMenu(QMenuBar *menu);
+    void buildFinderMenu(QMenuBar *menu);
     ValidationSettings validationSettings();
     void runFullCheck();
     // After every change while the Problems window is open: the records that changed since the
@@ -174,6 +179,7 @@ private:
     Tloview *loview_ = nullptr;
     QWidget *about_ = nullptr;
     ProblemsWindow *problems_ = nullptr;
+    FinderWindow *finder_ = nullptr;
     std::unique_ptr<Validator> validator_;
     std::vector<lmRec> checkedRecords_; // the records as the validator last saw them
 
