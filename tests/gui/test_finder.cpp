@@ -3,6 +3,7 @@
 // Enter or a double-click that selects the record as a click on its list line does.
 
 #include <QMenuBar>
+#include <QToolTip>
 #include <QTreeView>
 
 #include "mainwindow/finder_window.h"
@@ -34,6 +35,7 @@ private slots:
     {
         QCOMPARE(prompter.unexpected(), 0);
         windows = EditorWindows();
+        QApplication::setKeyboardInputInterval(typingInterval);
     }
 
     void findSitsInTheEditMenu();
@@ -45,8 +47,22 @@ private slots:
     void upAndDownMoveInTheResults();
     void followsTheSetWhenActivatedAgain();
     void editModeTakesNoChoice();
+    void listLettersSearchTogether();
+    void listLetterAfterAPauseSearchesOn();
+    void listLineCutShowsAsTooltip();
 
 private:
+    const int typingInterval = QApplication::keyboardInputInterval();
+    QListWidget *list() { return find<QListWidget>("lmpicklist"); }
+    // A letter typed into the navigation list: the row chosen after it.
+    int typeInList(const QString &letter)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+        QCoreApplication::sendEvent(list(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, letter);
+        QCoreApplication::sendEvent(list(), &release);
+        return list()->currentRow();
+    }
     FinderWindow *finder() { return find<FinderWindow>("finder"); }
     QLineEdit *findText() { return find<QLineEdit>("findtext"); }
     QTreeView *results() { return find<QTreeView>("findresults"); }
@@ -247,6 +263,63 @@ void FinderTest::editModeTakesNoChoice()
     // In edit mode the list takes no clicks, and the finder chooses nothing either.
     QCOMPARE(state().selLM, 1);
     QCOMPARE(find<QListWidget>("lmpicklist")->currentRow(), 0);
+}
+
+void FinderTest::listLettersSearchTogether()
+{
+    // Letters typed within the typing interval (here an hour, so the machine's speed cannot
+    // part them) search together from the chosen line on.
+    QApplication::setKeyboardInputInterval(3600 * 1000);
+    QVERIFY(showAndLoad());
+    clickList(0);
+    QCOMPARE(typeInList("d"), 3); // 4 Deactivated, the next line after the chosen one
+    QCOMPARE(state().selLM, 4);
+    // The details follow as after a click on the line.
+    QCOMPARE(memoLines("LMdata").at(0), QString("Rec# :   4"));
+    QCOMPARE(find<QLineEdit>("lndmrkname")->text(), QString("Deactivated"));
+    QCOMPARE(typeInList("e"), 3); // "de": the chosen line still fits
+    QCOMPARE(typeInList("p"), 4); // "dep": 5 Depot
+    QCOMPARE(memoLines("LMdata").at(0), QString("Rec# :   5"));
+    QCOMPARE(typeInList("x"), 4); // "depx" fits no line: nothing moves
+    QCOMPARE(memoLines("LMdata").at(0), QString("Rec# :   5"));
+}
+
+void FinderTest::listLetterAfterAPauseSearchesOn()
+{
+    // An interval of 0: every letter starts a new search, from the line below the chosen one.
+    QApplication::setKeyboardInputInterval(0);
+    QVERIFY(showAndLoad());
+    clickList(0);
+    QCOMPARE(typeInList("D"), 3);
+    QCOMPARE(typeInList("d"), 4);
+    QCOMPARE(typeInList("d"), 3);                    // round again past the last line
+    QCOMPARE(typeInList("s"), 6);                    // 7 Sézanne: no regard to accents
+    QCOMPARE(typeInList(QString::fromUtf8("É")), 2); // 3 Epernay gare
+    QCOMPARE(typeInList("1"), 2);                    // the record number is not part of the name
+    QCOMPARE(state().selLM, 3);
+
+    // One letter typed over and over in quick succession steps through its lines.
+    QApplication::setKeyboardInputInterval(3600 * 1000);
+    clickList(0);
+    QCOMPARE(typeInList("d"), 3);
+    QCOMPARE(typeInList("d"), 4);
+    QCOMPARE(typeInList("d"), 3);
+}
+
+void FinderTest::listLineCutShowsAsTooltip()
+{
+    QVERIFY(showAndLoad());
+    QVERIFY(!QToolTip::isVisible());
+    auto hover = [this](int row) {
+        const QPoint at = list()->visualItemRect(list()->item(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list()->viewport(), &help);
+    };
+    hover(0); // "1 Reims" fits the list
+    QVERIFY(!QToolTip::isVisible());
+    hover(5); // the name of 40 characters does not
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString("6 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd"));
 }
 
 QTEST_MAIN(FinderTest)
