@@ -104,6 +104,9 @@ public:
     // A zoom step: refused with its message, or the new zoom level and view size taken.
     bool takeZoomStep(const ZoomStep &step);
     void doxy();
+    // Ctrl + wheel (main_window_wheel_zoom.cpp): a zoom step as do2x / doHalfX take it, then the
+    // map point that was at `viewportPos` in the scroll box's viewport is put back there.
+    void zoomKeepingPoint(bool in, QPoint viewportPos);
     // Editing (main_window_editing.cpp): each runs the plain operation and carries out its outcome.
     void editLM();
     void revertLM();
@@ -160,6 +163,7 @@ private:
     void connectHandlers();
     void connectSelectionHandlers();
     void connectZoomHandlers();
+    void connectZoomInput();
     bool selectionEvent(QObject *watched, QEvent *event);
     void connectEditingHandlers();
     // What the user typed into a field of the editing panel and has not left yet is taken as
