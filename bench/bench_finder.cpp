@@ -71,13 +71,20 @@ void BM_FinderQuery(benchmark::State &state, const char *query)
     state.counters["found"] = static_cast<double>(found);
 }
 
-// The index built from nothing: the first query after a load or an edit of a name.
+// The index folded again: the first query after an edit of a name or a load of a set of the same
+// size. The finder window keeps its finder, so the buffers are reused; a new one would mostly
+// measure the system's page faults for fresh memory.
 void BM_FinderIndex(benchmark::State &state)
 {
     const lmT &set = theSet();
+    lmT edited = set;
+    edited.recs[1].name[0] = 'X';
+    LandmarkFinder finder;
+    finder.update(set);
+    bool flip = false;
     for (auto _ : state) {
-        LandmarkFinder finder;
-        finder.update(set);
+        flip = !flip;
+        finder.update(flip ? edited : set);
         benchmark::DoNotOptimize(finder.recordCount());
     }
 }
