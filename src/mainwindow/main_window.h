@@ -33,6 +33,7 @@ class QScrollArea;
 
 namespace vandor {
 
+class FinderWindow;
 class MapImageWidget;
 class ProblemsWindow;
 class Prompter;
@@ -97,6 +98,9 @@ public:
     // A zoom step: refused with its message, or the new zoom level and view size taken.
     bool takeZoomStep(const ZoomStep &step);
     void doxy();
+    // Ctrl + wheel (main_window_wheel_zoom.cpp): a zoom step as do2x / doHalfX take it, then the
+    // map point that was at `viewportPos` in the scroll box's viewport is put back there.
+    void zoomKeepingPoint(bool in, QPoint viewportPos);
     // Editing (main_window_editing.cpp): each runs the plain operation and carries out its outcome.
     void editLM();
     void revertLM();
@@ -117,6 +121,9 @@ public:
     // window; a double-click there selects the record as a click on its list line does.
     void validateClick();
     void selectProblemRecord(int n);
+    // The finder (main_window_finder.cpp): "Find..." shows it; its chosen record is selected by
+    // selectProblemRecord, the path of a click on the record's list line.
+    void findClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -147,6 +154,7 @@ private:
     void importLandmarks();
     void buildControls();
     void buildValidationMenu(QMenuBar *menu);
+    void buildFinderMenu(QMenuBar *menu);
     ValidationSettings validationSettings();
     void runFullCheck();
     // After every change while the Problems window is open: the records that changed since the
@@ -158,6 +166,7 @@ private:
     void connectHandlers();
     void connectSelectionHandlers();
     void connectZoomHandlers();
+    void connectZoomInput();
     bool selectionEvent(QObject *watched, QEvent *event);
     void connectEditingHandlers();
     // What the user typed into a field of the editing panel and has not left yet is taken as
@@ -178,6 +187,7 @@ private:
     Tloview *loview_ = nullptr;
     QWidget *about_ = nullptr;
     ProblemsWindow *problems_ = nullptr;
+    FinderWindow *finder_ = nullptr;
     std::unique_ptr<Validator> validator_;
     std::vector<lmRec> checkedRecords_; // the records as the validator last saw them
 

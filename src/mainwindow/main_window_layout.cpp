@@ -118,6 +118,7 @@ void TForm1::buildControls()
     connect(about, &QAction::triggered, this, &TForm1::showcright);
     buildExchangeMenu(menu);
     buildValidationMenu(menu);
+    buildFinderMenu(menu);
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

@@ -19,6 +19,7 @@
 #include "editor/landmark_details.h"
 #include "editor/map_click.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/navigation_list_typing.h"
 #include "platform/codepage.h"
 #include "platform/map_image_widget.h"
 
@@ -40,6 +41,10 @@ void TForm1::connectSelectionHandlers()
     // A double click has no effect of its own: each of its presses already runs mdown.
     connect(lmpicklist, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { dispLM(); });
     lmpicklist->installEventFilter(this); // the arrow keys choose an entry as a click does
+    // Typed letters choose the line whose name starts with them; watching the list after the
+    // window does, it sees the keys first.
+    auto *typing = new NavigationListTyping(lmpicklist, state_.lmSet, this);
+    connect(typing, &NavigationListTyping::recordChosen, this, &TForm1::selectProblemRecord);
     if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("SelectlastSearch1")))
         connect(item, &QAction::triggered, this, &TForm1::SelectlastSearch1Click);
     // The name box takes at most 39 typed characters, but shows a stored name of 40 whole: its

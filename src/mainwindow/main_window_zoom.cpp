@@ -23,6 +23,7 @@ void TForm1::connectZoomHandlers()
         connect(item, &QAction::triggered, this, &TForm1::do2x);
     if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("ZoomOut1")))
         connect(item, &QAction::triggered, this, &TForm1::doHalfX);
+    connectZoomInput(); // Ctrl + wheel, the zoom keys, the middle-button pan
 }
 
 void TForm1::dispxy(int x, int y)
