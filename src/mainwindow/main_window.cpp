@@ -81,11 +81,11 @@ TForm1::~TForm1()
 void TForm1::connectHandlers()
 {
     connect(loadpic, &QPushButton::clicked, this, &TForm1::getapic);
-    connect(hilite, &QCheckBox::clicked, this, [this] { draw(-1); });
+    connect(hilite, &QCheckBox::clicked, this, &TForm1::drawhilite);
     connect(savelms, &QPushButton::clicked, this, &TForm1::savelndmrks);
     connect(savetext, &QPushButton::clicked, this, &TForm1::savetextClick);
     connect(mktgtlist, &QPushButton::clicked, this, &TForm1::mktgtlistClick);
-    connect(LMtemplate, &QComboBox::activated, this, &TForm1::filltemplate);
+    connect(LMtemplate, &QComboBox::activated, this, &TForm1::chgLMtemplate);
     LMtemplate->installEventFilter(this); // entering the box runs the template scan
     // The kind has no effect of its own: the document's choice follows it (writeChoice) and it is
     // read where it is needed next (map load, details).
@@ -352,6 +352,27 @@ void TForm1::filltemplate()
     LMtemplate->setCurrentIndex(index);
     LMtemplate->setEditText(text);
     writeChoice();
+}
+
+void TForm1::chgLMtemplate()
+{
+    filltemplate();
+}
+
+void TForm1::redomap()
+{
+    draw(-1);
+}
+
+void TForm1::focselected()
+{
+    // Scrolling to the selected landmark belongs to the details display.
+    draw(-1);
+}
+
+void TForm1::drawhilite()
+{
+    draw(-1);
 }
 
 void TForm1::savetextClick()

@@ -79,6 +79,10 @@ public:
     void savelndmrks();
     void saveAsClick();
     void filltemplate();
+    void chgLMtemplate();
+    void redomap();
+    void focselected();
+    void drawhilite();
     void savetextClick();
     void mktgtlistClick();
     void gsChange();

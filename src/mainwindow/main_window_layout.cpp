@@ -243,8 +243,8 @@ void TForm1::buildControls()
     // "Focus selected" redraws the map; scrolling to the selected landmark belongs to the details
     // display.
     connect(menuItem(zinzout, "Showselected1", "Focus selected"), &QAction::triggered, this,
-            [this] { draw(-1); });
-    connect(menuItem(zinzout, "RedrawMap1", "Redraw Map"), &QAction::triggered, this, [this] { draw(-1); });
+            &TForm1::focselected);
+    connect(menuItem(zinzout, "RedrawMap1", "Redraw Map"), &QAction::triggered, this, &TForm1::redomap);
     menuItem(zinzout, "CopyObject1", "Copy Object");
     menuItem(zinzout, "PasteObject1", "Paste Object");
     menuItem(zinzout, "PasteObjectasNew1", "Paste Object as New"); // has no action
