@@ -14,24 +14,25 @@ constexpr int kWheelNotch = 120; // one notch of a common wheel, in eighths of a
 } // namespace
 
 MapViewInput::MapViewInput(QScrollArea *box, QWidget *map, QObject *parent)
-    : QObject(parent), box_(box), map_(map)
+    : QObject(parent), box_(box), viewport_(box->viewport()), map_(map)
 {
-    box_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     map_->installEventFilter(this);
 }
 
 bool MapViewInput::eventFilter(QObject *watched, QEvent *event)
 {
     // The wheel over the map, or over the viewport around a map smaller than it; the plain wheel
-    // goes on to the scroll box and scrolls.
-    if ((watched == box_->viewport() || watched == map_) && event->type() == QEvent::Wheel) {
+    // goes on to the scroll box and scrolls. The viewport is compared as kept: while the scroll
+    // box is being destroyed its children still send events, and the box is no scroll area then.
+    if (event->type() == QEvent::Wheel && (watched == viewport_ || watched == map_)) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (!(wheel->modifiers() & Qt::ControlModifier))
             return false;
         wheelAngle_ += wheel->angleDelta().y();
         QPoint at = wheel->position().toPoint();
         if (watched == map_)
-            at = map_->mapTo(box_->viewport(), at);
+            at = map_->mapTo(viewport_, at);
         while (wheelAngle_ >= kWheelNotch || wheelAngle_ <= -kWheelNotch) {
             const bool in = wheelAngle_ > 0;
             wheelAngle_ += in ? -kWheelNotch : kWheelNotch;

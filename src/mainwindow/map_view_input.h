@@ -25,6 +25,7 @@ protected:
 
 private:
     QScrollArea *box_;
+    QWidget *viewport_; // the box's viewport, which the wheel is watched on
     QWidget *map_;
     int wheelAngle_ = 0; // eighths of a degree not yet used by a step (fine-grained wheels)
     bool panning_ = false;
