@@ -12,10 +12,10 @@
 namespace vandor {
 
 NavigationListTyping::NavigationListTyping(QListWidget *list, const lmT &set, QObject *parent)
-    : QObject(parent), list_(list), set_(set)
+    : QObject(parent), list_(list), viewport_(list->viewport()), set_(set)
 {
     list_->installEventFilter(this);
-    list_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 bool NavigationListTyping::eventFilter(QObject *watched, QEvent *event)
@@ -27,10 +27,12 @@ bool NavigationListTyping::eventFilter(QObject *watched, QEvent *event)
         if (!(key->modifiers() & commands) && !text.isEmpty() && text.at(0).isPrint())
             return typed(text);
     }
-    if (watched == list_->viewport() && event->type() == QEvent::ToolTip)
+    // The viewport is compared as kept: while the list is being destroyed its children still send
+    // events, and the list is no list widget then.
+    if (watched == viewport_ && event->type() == QEvent::ToolTip)
         return showWholeLine(event);
     // A click or leaving the list ends the letters typed so far.
-    if ((watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) ||
+    if ((watched == viewport_ && event->type() == QEvent::MouseButtonPress) ||
         (watched == list_ && event->type() == QEvent::FocusOut))
         search_.clear();
     return QObject::eventFilter(watched, event);

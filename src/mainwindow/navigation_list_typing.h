@@ -33,6 +33,7 @@ private:
     bool showWholeLine(QEvent *event);
 
     QListWidget *list_;
+    QWidget *viewport_; // the list's viewport: clicks and tooltips are watched there
     const lmT &set_;
     LandmarkFinder finder_;
     QString search_; // the letters typed so far, while they come in quick succession
