@@ -165,6 +165,19 @@ TEST(ReplacedFile, KeepsWhatTheSystemRecordsOfIt)
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"lndmrks0.mlf"});
 }
 
+// The rename (the replace on Windows) gives the saved name a new file: other hard links keep the
+// previous content.
+TEST(ReplacedFile, AHardLinkIsSplit)
+{
+    ScratchFolder dir;
+    writeBytes(dir / "lndmrks0.dat", kOld);
+    fs::create_hard_link(dir / "lndmrks0.dat", dir / "other.dat");
+    ASSERT_TRUE(writeFileAtomically(dir / "lndmrks0.dat", kNew));
+    EXPECT_EQ(bytesOf(dir / "lndmrks0.dat"), kNew);
+    EXPECT_EQ(bytesOf(dir / "other.dat"), kOld);
+    EXPECT_EQ(fs::hard_link_count(dir / "other.dat"), 1u);
+}
+
 // The device that swallows everything: reading it as a landmark file would read nothing, or
 // wait, and a save would replace it. Both refuse it by what it is.
 TEST(Readers, DeviceIsNotARegularFile)

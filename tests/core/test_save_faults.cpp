@@ -4,26 +4,30 @@
 // file-size limit reached anywhere in the write, a folder that is gone or moved before the write,
 // the process killed after any step of the save - the previous file stays byte-identical (or, for
 // a kill after the rename, the new file is there whole), and the next successful save leaves no
-// temporary file behind.
+// temporary file behind. A save that is killed runs in a child process: this program started
+// again, which does the save instead of its tests (see the end of this file). Everything runs
+// on POSIX systems and on Windows except the file-size limit, which Windows does not have.
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "landmarks/landmark_file.h"
 #include "landmarks/target_list.h"
 #include "landmarks/text_report.h"
+#include "support/child_process.h"
 #include "test_landmark_support.h"
+#include "test_system_texts.h"
 
 namespace vandor {
 namespace {
@@ -131,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Writers, SaveFault, ::testing::Values(0, 1, 2), writerN
 
 TEST_P(SaveFault, FileSizeLimitAnywhereInTheWriteLeavesThePreviousFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file-size limit to fail a write with";
+#else
     ScratchFolder dir;
     const fs::path target = dir / writer.fileName;
     writeBytes(target, previousContent());
@@ -142,7 +149,7 @@ TEST_P(SaveFault, FileSizeLimitAnywhereInTheWriteLeavesThePreviousFile)
          {rlim_t{0}, rlim_t{1}, rlim_t{4096}, rlim_t{expected.size() / 2}, rlim_t{expected.size() - 1}}) {
         SCOPED_TRACE("limit " + std::to_string(limit));
         EXPECT_EQ(saveUnderFileSizeLimit(limit, [&] { return writer.write(target); }),
-                  target.string() + ": " + systemErrorText(EFBIG));
+                  pathText(target) + ": " + systemErrorText(EFBIG));
         EXPECT_EQ(contentOf(target), previousContent());
         EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{writer.fileName});
     }
@@ -150,6 +157,7 @@ TEST_P(SaveFault, FileSizeLimitAnywhereInTheWriteLeavesThePreviousFile)
     EXPECT_EQ(saveUnderFileSizeLimit(expected.size(), [&] { return writer.write(target); }), "ok");
     EXPECT_EQ(contentOf(target), expected);
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{writer.fileName});
+#endif
 }
 
 TEST_P(SaveFault, AFolderGoneBeforeTheWriteIsReportedAndLeavesThePreviousFile)
@@ -164,8 +172,8 @@ TEST_P(SaveFault, AFolderGoneBeforeTheWriteIsReportedAndLeavesThePreviousFile)
     fs::rename(folder, dir / "moved");
     Result<void> r = writer.write(target);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), target.string() + ": cannot create a file in the folder " +
-                                       folder.string() + ": " + systemErrorText(ENOENT));
+    EXPECT_EQ(r.error().message(), pathText(target) + ": cannot create a file in the folder " +
+                                       pathText(folder) + ": " + missingFolderText());
     EXPECT_EQ(contentOf(dir / "moved" / writer.fileName), previousContent());
     EXPECT_EQ(entriesOf(dir / "moved"), std::vector<std::string>{writer.fileName});
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"moved"});
@@ -174,8 +182,8 @@ TEST_P(SaveFault, AFolderGoneBeforeTheWriteIsReportedAndLeavesThePreviousFile)
     writeBytes(folder, previousContent());
     r = writer.write(target);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), target.string() + ": cannot create a file in the folder " +
-                                       folder.string() + ": " + systemErrorText(ENOTDIR));
+    EXPECT_EQ(r.error().message(), pathText(target) + ": cannot create a file in the folder " +
+                                       pathText(folder) + ": " + folderIsAFileText());
     EXPECT_EQ(contentOf(folder), previousContent());
 
     // Back again: the save goes through and leaves only its file.
@@ -186,13 +194,19 @@ TEST_P(SaveFault, AFolderGoneBeforeTheWriteIsReportedAndLeavesThePreviousFile)
     EXPECT_EQ(entriesOf(folder), std::vector<std::string>{writer.fileName});
 }
 
+// What a child process of this program does, told by this environment variable: "save <writer>
+// <step> <target>" saves with writer number <writer> and kills itself after step number <step>;
+// "hold <folder>" stands for a writer caught between creating its temporary file and renaming
+// it (see runTheChildsPart).
+constexpr char kChildTask[] = "VANDOR_SAVE_FAULT_CHILD";
+
 // The step after which the child process kills itself.
 WriteStep killAfter = WriteStep::Created;
 
 void killAtTheChosenStep(WriteStep step)
 {
     if (step == killAfter)
-        ::raise(SIGKILL);
+        test_support::killThisProcess();
 }
 
 const char *stepName(WriteStep step)
@@ -212,6 +226,15 @@ const char *stepName(WriteStep step)
     return "?";
 }
 
+// A child's time budget: a 4 MB save takes a few seconds at most, under Wine too.
+test_support::ChildOptions childOptions(const std::string &task)
+{
+    test_support::ChildOptions options;
+    options.environment = {{kChildTask, task}};
+    options.budget = std::chrono::seconds(300);
+    return options;
+}
+
 TEST_P(SaveFault, KilledAfterEveryStepLeavesTheOldOrTheWholeNewFile)
 {
     ScratchFolder dir;
@@ -229,16 +252,12 @@ TEST_P(SaveFault, KilledAfterEveryStepLeavesTheOldOrTheWholeNewFile)
     for (const auto &[step, tempSize] : steps) {
         SCOPED_TRACE(std::string("killed after the step: ") + stepName(step));
         writeBytes(target, previousContent());
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            killAfter = step;
-            setWriteStepHook(killAtTheChosenStep);
-            ::_exit(writer.write(target) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save ran to its end";
+        const test_support::ChildRun run = test_support::runChild(
+            test_support::thisProgram(), {},
+            childOptions("save " + std::to_string(GetParam()) + " " + std::to_string(static_cast<int>(step)) +
+                         " " + pathText(target)));
+        ASSERT_TRUE(run.finished) << "the child save is still running after its budget";
+        ASSERT_TRUE(run.killedItself) << "the save ran to its end (exit status " << run.status << "): " << run.err;
 
         std::vector<std::string> left = entriesOf(dir.path());
         if (step == WriteStep::Renamed) {
@@ -258,42 +277,39 @@ TEST_P(SaveFault, KilledAfterEveryStepLeavesTheOldOrTheWholeNewFile)
     }
 }
 
+// The temporary file a writer with that process id is writing in `folder`.
+fs::path heldTempFile(const fs::path &folder, long long pid)
+{
+    return folder / (".lm" + std::to_string(pid) + "-abcdef.tmp");
+}
+
 // A temporary file of a writer that still runs is not touched by another save into the folder.
+// Budget: 60 s for the child to make its file (it takes milliseconds), 300 s for it to end.
 TEST(SaveFault, TemporaryFilesOfALiveWriterStay)
 {
     ScratchFolder dir;
     const fs::path target = dir / "lndmrks0.dat";
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // Stands for a writer caught between creating its temporary file and renaming it.
-        const fs::path temp = dir / (".lm" + std::to_string(::getpid()) + "-abcdef.tmp");
-        writeBytes(temp, previousContent());
-        [[maybe_unused]] ssize_t n = ::write(ready[1], "s", 1);
-        char c;
-        n = ::read(release[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    test_support::Child child(test_support::thisProgram(), {}, childOptions("hold " + pathText(dir.path())));
+    ASSERT_TRUE(child.started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(heldTempFile(dir.path(), child.pid())) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(heldTempFile(dir.path(), child.pid()))) << "the child made no temporary file";
+
     lmT set;
     const Result<void> saved = saveLandmarkFile(target, set, "");
     const std::vector<std::string> during = entriesOf(dir.path());
-    ASSERT_EQ(::write(release[1], "r", 1), 1);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
+    writeBytes(dir / "release", {});
+    const test_support::ChildRun run = child.wait();
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.err;
+    fs::remove(dir / "release");
 
     ASSERT_TRUE(saved);
     EXPECT_EQ(during.size(), 2u);
     // Once that writer has ended, its file is stale and the next save removes it, whichever
     // file of the folder it was writing; names that only look like a temporary file stay.
-    const std::string ended = std::to_string(pid);
+    const std::string ended = std::to_string(child.pid());
     const std::vector<std::string> others = {".lm" + ended + "-abcdef.tmp.bak",
                                              ".lm" + ended + "x-abcdef.tmp", ".lm-abcdef.tmp", "notes.tmp"};
     for (const std::string &name : others)
@@ -304,6 +320,63 @@ TEST(SaveFault, TemporaryFilesOfALiveWriterStay)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entriesOf(dir.path()), expected);
 }
+
+// The child's part, done when the program's tests are about to start and before any of them: a
+// save killed after the chosen step, or a temporary file held until the parent creates "release"
+// beside it. -1 when this process is no child; else its exit status: 0 when the part is done, 3
+// for a save that ran to its end (it should have been killed), 4 for a task this program does
+// not know.
+int runTheChildsPart()
+{
+    const std::optional<std::string> task = test_support::environmentVariable(kChildTask);
+    if (!task)
+        return -1;
+    std::istringstream words(*task);
+    std::string what;
+    words >> what >> std::ws;
+    if (what == "save") {
+        std::size_t writer = 0;
+        int step = 0;
+        words >> writer >> step >> std::ws;
+        std::string target;
+        std::getline(words, target);
+        if (writer >= writers().size())
+            return 4;
+        killAfter = static_cast<WriteStep>(step);
+        setWriteStepHook(killAtTheChosenStep);
+        const Result<void> saved = writers()[writer].write(pathFromText(target));
+        std::fputs(saved ? "the save ran to its end\n" : (saved.error().message() + "\n").c_str(), stderr);
+        return 3;
+    }
+    if (what == "hold") {
+        std::string folderText;
+        std::getline(words, folderText);
+        const fs::path folder = pathFromText(folderText);
+        writeBytes(heldTempFile(folder, test_support::thisProcessId()), previousContent());
+        // Waits for the parent, however long it takes; the parent's budget ends a child left over.
+        while (!fs::exists(folder / "release"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return 0;
+    }
+    return 4;
+}
+
+// GoogleTest sets its environments up once every static object of the program is made, before
+// the first test: a child does its part there and ends.
+class ChildsPart : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const int status = runTheChildsPart();
+        if (status >= 0) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(status);
+        }
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const kChildsPart = ::testing::AddGlobalTestEnvironment(new ChildsPart);
 
 } // namespace
 } // namespace vandor

@@ -47,6 +47,16 @@ inline std::string missingFolderText()
 #endif
 }
 
+// A folder on the way to a file that is a file instead.
+inline std::string folderIsAFileText()
+{
+#ifdef _WIN32
+    return windowsText(ERROR_PATH_NOT_FOUND);
+#else
+    return systemErrorText(ENOTDIR);
+#endif
+}
+
 // Why a test that makes symbolic links is skipped on Windows.
 inline constexpr const char *kNoSymbolicLinks =
     "symbolic links need a privilege on Windows (and Wine cannot make them)";

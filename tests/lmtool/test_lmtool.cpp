@@ -6,12 +6,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "common/file_io.h"
 #include "landmarks/landmark_file.h"
 #include "landmarks/text_report.h"
+#include "support/child_process.h"
 #include "support/tool_run.h"
 
 namespace vandor {
@@ -30,7 +29,7 @@ class LmtoolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("lmtool-test-" + std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() / ("lmtool-test-" + std::to_string(test_support::thisProcessId()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }

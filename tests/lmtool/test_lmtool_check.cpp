@@ -9,8 +9,6 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +16,7 @@
 #include "geometry/calibration.h"
 #include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"
+#include "support/child_process.h"
 #include "support/tool_run.h"
 
 namespace vandor {
@@ -57,7 +56,7 @@ class LmtoolCheck : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("lmtool-check-" + std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() / ("lmtool-check-" + std::to_string(test_support::thisProcessId()));
         fs::create_directories(dir_ / "LMdefault");
         std::ofstream(dir_ / "LMdefault" / "LO020101.dat", std::ios::binary) << std::string(100, '\0');
     }

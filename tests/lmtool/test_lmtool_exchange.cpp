@@ -8,12 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/file_io.h"
 #include "landmarks/landmark_record.h"
+#include "support/child_process.h"
 #include "support/tool_run.h"
 
 namespace vandor {
@@ -33,7 +32,7 @@ class ExchangeTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("lmtool-exchange-" + std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() / ("lmtool-exchange-" + std::to_string(test_support::thisProcessId()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -160,16 +159,24 @@ TEST_F(ExchangeTool, ARefusedImportLeavesTheTargetUntouched)
     EXPECT_NE(unreadable.err.find("shorter than the 100-byte header"), std::string::npos) << unreadable.err;
 }
 
+// Whether a program of this system is installed. The Windows build runs under Wine, beside the
+// Linux GDAL and Python, which it cannot start: those tests run on Linux only.
 bool haveProgram(const char *name)
 {
+#ifdef _WIN32
+    (void)name;
+    return false;
+#else
     const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
+#endif
 }
 
 TEST_F(ExchangeTool, GdalReadsTheGeoJsonAndTheCsvAndWritesAGeoPackage)
 {
     if (!haveProgram("ogrinfo") || !haveProgram("ogr2ogr"))
-        GTEST_SKIP() << "GDAL (Debian's gdal-bin, installed by build.sh test) is not installed";
+        GTEST_SKIP() << "GDAL (Debian's gdal-bin, installed by build.sh test) is not installed, or this is the "
+                        "Windows build, which does not run Linux programs";
     const fs::path file = writeSample();
     const fs::path json = write("set.geojson", lmtool({"export", "--format", "geojson", file.string()}).out);
     const fs::path csv = write("set.csv", lmtool({"export", "--format", "csv", file.string()}).out);
@@ -214,7 +221,7 @@ TEST_F(ExchangeTool, GdalReadsTheGeoJsonAndTheCsvAndWritesAGeoPackage)
 TEST_F(ExchangeTool, PythonsCsvModuleReadsTheNamesBack)
 {
     if (!haveProgram("python3"))
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_SKIP() << "python3 is not installed, or this is the Windows build, which does not run Linux programs";
     const fs::path file = writeSample();
     const fs::path csv = write("set.csv", lmtool({"export", "--format", "csv", file.string()}).out);
     const fs::path script = write(

@@ -1,30 +1,32 @@
 // lmtool on paths that are not what they seem: each command that reads a file must refuse a named
 // pipe at once, and reading a large landmark file must not take memory in proportion to its size.
+// Both run on POSIX systems and on Windows, each with its own kind of named pipe.
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/file_io.h"
+#include "support/child_process.h"
 
 namespace vandor {
 namespace {
 
 namespace fs = std::filesystem;
+
+using test_support::ChildOptions;
+using test_support::ChildRun;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -38,97 +40,97 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-struct ToolRun {
-    bool finished = false; // false: killed when the budget ran out
-    int status = -1;
-    std::string out;
-    std::string err;
+// Runs lmtool with the arguments under an address-space limit of `memoryLimit` bytes (0: none;
+// POSIX systems only). A run still going after `budget` is killed: a command that waits on a
+// pipe fails the test instead of hanging it.
+ChildRun lmtool(const std::vector<std::string> &args, std::chrono::seconds budget, std::uint64_t memoryLimit = 0)
+{
+    ChildOptions options;
+    options.budget = budget;
+    options.memoryLimit = memoryLimit;
+    return test_support::runChild(LMTOOL_PATH, args, options);
+}
+
+// A named pipe where lmtool expects a file. On POSIX systems a FIFO in the folder, which opening
+// for reading would wait on until a writer came; on Windows pipes live under \\.\pipe\, and a
+// server instance waits there for each client that connects (one for each command that opens it).
+class PipeAtPath {
+public:
+    explicit PipeAtPath(const fs::path &dir)
+    {
+#ifdef _WIN32
+        path_ = L"\\\\.\\pipe\\vandor-lmtool-" + std::to_wstring(test_support::thisProcessId()) + L"-" +
+                std::to_wstring(std::random_device{}());
+#else
+        path_ = dir / "lndmrks0.mlf";
+        made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+#endif
+        (void)dir;
+    }
+    ~PipeAtPath()
+    {
+#ifdef _WIN32
+        for (HANDLE h : instances_)
+            ::CloseHandle(h);
+#endif
+    }
+    // Makes the pipe ready for the next command; false when the system refused.
+    bool ready()
+    {
+#ifdef _WIN32
+        const HANDLE h = ::CreateNamedPipeW(path_.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                            PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        instances_.push_back(h);
+        return true;
+#else
+        return made_;
+#endif
+    }
+    std::string text() const { return pathText(path_); }
+
+private:
+    fs::path path_;
+#ifdef _WIN32
+    std::vector<HANDLE> instances_;
+#else
+    bool made_ = false;
+#endif
 };
-
-std::string contentOf(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs lmtool with the arguments, stdout and stderr to files of `dir`, under an address-space
-// limit of `memoryLimit` bytes (0: none). A run still going after `budget` is killed: a command
-// that waits on a pipe fails the test instead of hanging it.
-ToolRun lmtool(const fs::path &dir, const std::vector<std::string> &args, std::chrono::seconds budget,
-               rlim_t memoryLimit = 0)
-{
-    const fs::path out = dir / "stdout", err = dir / "stderr";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0)
-            ::_exit(125);
-        if (memoryLimit != 0) {
-            const rlimit lim{memoryLimit, memoryLimit};
-            if (::setrlimit(RLIMIT_AS, &lim) != 0)
-                ::_exit(125);
-        }
-        std::vector<char *> argv{const_cast<char *>(LMTOOL_PATH)};
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(LMTOOL_PATH, argv.data());
-        ::_exit(126);
-    }
-    ToolRun run;
-    const auto deadline = std::chrono::steady_clock::now() + budget;
-    int st = 0;
-    while (::waitpid(pid, &st, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &st, 0);
-            run.err = contentOf(err);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.finished = true;
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    run.out = contentOf(out);
-    run.err = contentOf(err);
-    return run;
-}
 
 class LmtoolReadsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "lmtool-reads-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    fs::path dir_ = [] {
+        const fs::path dir = fs::temp_directory_path() / ("lmtool-reads-" + std::to_string(test_support::thisProcessId()) +
+                                                          "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        return dir;
+    }();
     void TearDown() override
     {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    fs::path dir_;
 };
 
 TEST_F(LmtoolReadsTest, EveryReadingCommandRefusesANamedPipe)
 {
     // Budget: 30 s per command, for a command that refuses the pipe at once.
-    const fs::path pipe = dir_ / "lndmrks0.mlf";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    PipeAtPath pipe(dir_);
     const std::vector<std::vector<std::string>> commands = {
-        {"report", pipe.string()},
-        {"targets", pipe.string()},
-        {"info", pipe.string()},
-        {"lo", pipe.string()},
-        {"resave", pipe.string(), (dir_ / "out.mlf").string()},
+        {"report", pipe.text()},
+        {"targets", pipe.text()},
+        {"info", pipe.text()},
+        {"lo", pipe.text()},
+        {"resave", pipe.text(), pathText(dir_ / "out.mlf")},
     };
     for (const std::vector<std::string> &args : commands) {
-        const ToolRun run = lmtool(dir_, args, std::chrono::seconds(30));
+        ASSERT_TRUE(pipe.ready()) << "the named pipe could not be made";
+        const ChildRun run = lmtool(args, std::chrono::seconds(30));
         ASSERT_TRUE(run.finished) << "lmtool " << args[0] << " waited on the pipe";
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err,
-                  "lmtool " + args[0] + ": " + pipe.string() + ": not a regular file but a named pipe\n");
+        EXPECT_EQ(run.err, "lmtool " + args[0] + ": " + pipe.text() + ": not a regular file but a named pipe\n");
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(fs::exists(dir_ / "out.mlf"));
@@ -154,8 +156,9 @@ TEST_F(LmtoolReadsTest, InfoOnALargeSparseFileReadsOnlyTheRecordsThatCount)
     fs::resize_file(file, size);
 
     // Under the sanitizers the address space is not limited: their shadow memory needs more.
-    const rlim_t limit = kSanitized ? 0 : rlim_t{2} << 30;
-    const ToolRun run = lmtool(dir_, {"info", file.string()}, std::chrono::seconds(60), limit);
+    // Windows has no such limit: there the time budget alone stands for the bound.
+    const std::uint64_t limit = kSanitized ? 0 : std::uint64_t{2} << 30;
+    const ChildRun run = lmtool({"info", pathText(file)}, std::chrono::seconds(60), limit);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("size: " + std::to_string(size) + "\n"), std::string::npos) << run.out;

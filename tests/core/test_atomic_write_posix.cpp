@@ -1,6 +1,8 @@
 // A save writes the file, not the directory entry: what the atomic writer does with symbolic
 // links, with targets that are not regular files, with files and folders the saver may not
-// write, with owner, group and mode, with hard links and with long names.
+// write, with owner, group and mode, and with long names. POSIX systems only: symbolic links
+// (which Wine cannot make), FIFOs, device nodes, modes and owners; test_file_io_systems holds
+// what of it has a Windows meaning (read-only files, folders, kept attributes, hard links).
 //
 // The rows about another user save in a child process that has dropped to nobody (65534) when
 // the tests run as root, and in the test process itself otherwise; rows that need root to build
@@ -368,18 +370,6 @@ TEST(AtomicWrite, ANameUpToTheSystemsLimitIsSaved)
     const fs::path tooLong = dir / (std::string(252, 'n') + ".dat");
     EXPECT_EQ(saveNew(tooLong), tooLong.string() + ": " + systemErrorText(ENAMETOOLONG));
     EXPECT_TRUE(entriesOf(dir.path()).empty());
-}
-
-// The rename gives the saved name a new file: other hard links keep the previous content.
-TEST(AtomicWrite, AHardLinkIsSplit)
-{
-    ScratchFolder dir;
-    writeBytes(dir / "lndmrks0.dat", kOld);
-    fs::create_hard_link(dir / "lndmrks0.dat", dir / "other.dat");
-    EXPECT_EQ(saveNew(dir / "lndmrks0.dat"), "ok");
-    EXPECT_EQ(bytesOf(dir / "lndmrks0.dat"), kNew);
-    EXPECT_EQ(bytesOf(dir / "other.dat"), kOld);
-    EXPECT_EQ(fs::hard_link_count(dir / "other.dat"), 1u);
 }
 
 } // namespace

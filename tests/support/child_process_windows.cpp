@@ -1,0 +1,240 @@
+// Child processes on Windows: CreateProcessW with a wide command line and a wide environment,
+// the output going to files.
+
+#ifdef _WIN32
+
+#include "support/child_process.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cwchar>
+#include <fstream>
+#include <iterator>
+
+namespace vandor::test_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The exit code of a process ended by killThisProcess(); no program of ours exits with it.
+constexpr UINT kKilledCode = 0xDEAD;
+
+std::wstring wide(const std::string &utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string utf8(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                        nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                              nullptr);
+    return out;
+}
+
+// One argument as CommandLineToArgvW (and the C runtime) splits it back: quoted when it holds a
+// blank or a quote or is empty, a quote escaped with a backslash, backslashes doubled only
+// where they come before a quote.
+std::wstring quoted(const std::wstring &arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    std::wstring q = L"\"";
+    for (auto it = arg.begin();; ++it) {
+        std::size_t backslashes = 0;
+        while (it != arg.end() && *it == L'\\') {
+            ++it;
+            ++backslashes;
+        }
+        if (it == arg.end()) {
+            q.append(backslashes * 2, L'\\');
+            break;
+        }
+        if (*it == L'"') {
+            q.append(backslashes * 2 + 1, L'\\');
+            q.push_back(L'"');
+        } else {
+            q.append(backslashes, L'\\');
+            q.push_back(*it);
+        }
+    }
+    q.push_back(L'"');
+    return q;
+}
+
+// This process's environment with the options' variables added or replaced, as the block
+// CreateProcessW takes with CREATE_UNICODE_ENVIRONMENT.
+std::wstring environmentBlock(const ChildOptions &options)
+{
+    std::wstring block;
+    wchar_t *strings = ::GetEnvironmentStringsW();
+    for (const wchar_t *e = strings; e && *e; e += std::wcslen(e) + 1) {
+        const std::wstring entry = e;
+        bool replaced = false;
+        for (const auto &[name, value] : options.environment)
+            replaced = replaced || (entry.size() > name.size() && entry[name.size()] == L'=' &&
+                                    _wcsnicmp(entry.c_str(), wide(name).c_str(), name.size()) == 0);
+        if (!replaced)
+            block += entry + L'\0';
+    }
+    if (strings)
+        ::FreeEnvironmentStringsW(strings);
+    for (const auto &[name, value] : options.environment)
+        block += wide(name) + L"=" + wide(value) + L'\0';
+    block += L'\0';
+    return block;
+}
+
+fs::path outputFile(const char *what)
+{
+    static std::atomic<int> counter = 0;
+    return fs::temp_directory_path() / ("vandor-child-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                                        std::to_string(counter++) + "-" + what);
+}
+
+HANDLE inheritable(const fs::path &file, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return ::CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string contentOf(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+Child::Child(const fs::path &program, const std::vector<std::string> &args, const ChildOptions &options)
+    : options_(options), deadline_(std::chrono::steady_clock::now() + options.budget),
+      outFile_(outputFile("out")), errFile_(outputFile("err"))
+{
+    const bool searched = !program.has_parent_path();
+    const fs::path path = searched || program.is_absolute() ? program : thisProgram().parent_path() / program;
+    // The program's own name needs no escapes: it cannot hold a quote.
+    std::wstring commandLine = L"\"" + path.wstring() + L"\"";
+    for (const std::string &a : args)
+        commandLine += L" " + quoted(wide(a));
+    std::wstring environment = environmentBlock(options);
+
+    const HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE out = inheritable(outFile_, GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = inheritable(errFile_, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION info{};
+    const bool handles = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
+    started_ = handles && ::CreateProcessW(searched ? nullptr : path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                           CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
+                                           &info);
+    const DWORD error = ::GetLastError();
+    for (const HANDLE h : {in, out, err})
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+    if (!started_) {
+        startError_ = "could not start " + utf8(path.wstring()) + ": Windows error " + std::to_string(error);
+        return;
+    }
+    ::CloseHandle(info.hThread);
+    process_ = reinterpret_cast<std::intptr_t>(info.hProcess);
+    pid_ = info.dwProcessId;
+}
+
+Child::~Child()
+{
+    if (started_ && !waited_)
+        wait();
+    std::error_code ec;
+    fs::remove(outFile_, ec);
+    fs::remove(errFile_, ec);
+}
+
+ChildRun Child::wait()
+{
+    ChildRun run;
+    if (!started_ || waited_) {
+        run.err = startError_;
+        return run;
+    }
+    waited_ = true;
+    run.started = true;
+    const HANDLE process = reinterpret_cast<HANDLE>(process_);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const DWORD wait = ::WaitForSingleObject(process, left.count() > 0 ? static_cast<DWORD>(left.count()) : 0);
+    if (wait != WAIT_OBJECT_0) {
+        ::TerminateProcess(process, 1);
+        ::WaitForSingleObject(process, INFINITE);
+        ::CloseHandle(process);
+        run.err = contentOf(errFile_);
+        return run;
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(process, &code);
+    ::CloseHandle(process);
+    run.finished = true;
+    run.killedItself = code == kKilledCode;
+    run.status = run.killedItself ? -1 : static_cast<int>(code);
+    run.out = contentOf(outFile_);
+    run.err = contentOf(errFile_);
+    return run;
+}
+
+fs::path thisProgram()
+{
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (n < name.size()) {
+            name.resize(n);
+            return fs::path(name);
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+long long thisProcessId()
+{
+    return ::GetCurrentProcessId();
+}
+
+std::optional<std::string> environmentVariable(const std::string &name)
+{
+    const std::wstring key = wide(name);
+    const DWORD n = ::GetEnvironmentVariableW(key.c_str(), nullptr, 0);
+    if (n == 0)
+        return std::nullopt;
+    std::wstring value(n, L'\0');
+    const DWORD got = ::GetEnvironmentVariableW(key.c_str(), value.data(), n);
+    value.resize(got);
+    return utf8(value);
+}
+
+void killThisProcess()
+{
+    ::TerminateProcess(::GetCurrentProcess(), kKilledCode);
+    for (;;) // TerminateProcess on the process itself does not return
+        ::Sleep(INFINITE);
+}
+
+} // namespace vandor::test_support
+
+#endif
