@@ -257,7 +257,8 @@ TEST_P(SaveFault, KilledAfterEveryStepLeavesTheOldOrTheWholeNewFile)
             childOptions("save " + std::to_string(GetParam()) + " " + std::to_string(static_cast<int>(step)) +
                          " " + pathText(target)));
         ASSERT_TRUE(run.finished) << "the child save is still running after its budget";
-        ASSERT_TRUE(run.killedItself) << "the save ran to its end (exit status " << run.status << "): " << run.err;
+        ASSERT_TRUE(run.killedItself)
+            << "the save ran to its end (exit status " << run.status << "): " << run.err;
 
         std::vector<std::string> left = entriesOf(dir.path());
         if (step == WriteStep::Renamed) {
@@ -376,7 +377,8 @@ public:
     }
 };
 
-[[maybe_unused]] ::testing::Environment *const kChildsPart = ::testing::AddGlobalTestEnvironment(new ChildsPart);
+[[maybe_unused]] ::testing::Environment *const kChildsPart =
+    ::testing::AddGlobalTestEnvironment(new ChildsPart);
 
 } // namespace
 } // namespace vandor

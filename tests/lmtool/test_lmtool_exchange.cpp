@@ -32,7 +32,8 @@ class ExchangeTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("lmtool-exchange-" + std::to_string(test_support::thisProcessId()));
+        dir_ =
+            fs::temp_directory_path() / ("lmtool-exchange-" + std::to_string(test_support::thisProcessId()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -145,15 +146,18 @@ TEST_F(ExchangeTool, ARefusedImportLeavesTheTargetUntouched)
     const ToolRun r = lmtool({"import", "--format", "csv", csv.string(), out.string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "lmtool import: " + csv.string() + ": line 5, side: '300' is out of range 0..255\n");
+    EXPECT_EQ(r.err, "lmtool import: " + csv.string() + ": line 5, side: '300' is out of range 0..255" +
+                         test_support::kErrorLineEnd);
     EXPECT_EQ(readText(out), "previous contents");
 
     const ToolRun noFormat = lmtool({"export", (dir_ / "keep.dat").string()});
     EXPECT_EQ(noFormat.status, 2);
-    EXPECT_EQ(noFormat.err, "lmtool export: --format geojson|csv is required\n");
+    EXPECT_EQ(noFormat.err,
+              std::string("lmtool export: --format geojson|csv is required") + test_support::kErrorLineEnd);
     const ToolRun badKind = lmtool({"export", "--format", "csv", "x.mlf", "--kind", "towns"});
     EXPECT_EQ(badKind.status, 2);
-    EXPECT_EQ(badKind.err, "lmtool export: --kind must be landmarks or brigades: 'towns'\n");
+    EXPECT_EQ(badKind.err, std::string("lmtool export: --kind must be landmarks or brigades: 'towns'") +
+                               test_support::kErrorLineEnd);
     const ToolRun unreadable = lmtool({"export", "--format", "csv", out.string()});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_NE(unreadable.err.find("shorter than the 100-byte header"), std::string::npos) << unreadable.err;
@@ -175,8 +179,9 @@ bool haveProgram(const char *name)
 TEST_F(ExchangeTool, GdalReadsTheGeoJsonAndTheCsvAndWritesAGeoPackage)
 {
     if (!haveProgram("ogrinfo") || !haveProgram("ogr2ogr"))
-        GTEST_SKIP() << "GDAL (Debian's gdal-bin, installed by build.sh test) is not installed, or this is the "
-                        "Windows build, which does not run Linux programs";
+        GTEST_SKIP()
+            << "GDAL (Debian's gdal-bin, installed by build.sh test) is not installed, or this is the "
+               "Windows build, which does not run Linux programs";
     const fs::path file = writeSample();
     const fs::path json = write("set.geojson", lmtool({"export", "--format", "geojson", file.string()}).out);
     const fs::path csv = write("set.csv", lmtool({"export", "--format", "csv", file.string()}).out);
@@ -205,8 +210,8 @@ TEST_F(ExchangeTool, GdalReadsTheGeoJsonAndTheCsvAndWritesAGeoPackage)
     const fs::path again = dir_ / "again.geojson";
     const ToolRun back = run("ogr2ogr", {"-f", "GeoJSON", again.string(), gpkg.string()});
     ASSERT_EQ(back.status, 0) << back.err;
-    const ToolRun imported = lmtool({"import", "--format", "geojson", again.string(), (dir_ / "again.mlf").string(),
-                                     "--header-from", file.string()});
+    const ToolRun imported = lmtool({"import", "--format", "geojson", again.string(),
+                                     (dir_ / "again.mlf").string(), "--header-from", file.string()});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(readText(dir_ / "again.mlf"), readText(file));
 
@@ -221,7 +226,8 @@ TEST_F(ExchangeTool, GdalReadsTheGeoJsonAndTheCsvAndWritesAGeoPackage)
 TEST_F(ExchangeTool, PythonsCsvModuleReadsTheNamesBack)
 {
     if (!haveProgram("python3"))
-        GTEST_SKIP() << "python3 is not installed, or this is the Windows build, which does not run Linux programs";
+        GTEST_SKIP()
+            << "python3 is not installed, or this is the Windows build, which does not run Linux programs";
     const fs::path file = writeSample();
     const fs::path csv = write("set.csv", lmtool({"export", "--format", "csv", file.string()}).out);
     const fs::path script = write(

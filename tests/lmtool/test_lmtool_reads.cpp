@@ -19,6 +19,7 @@
 
 #include "common/file_io.h"
 #include "support/child_process.h"
+#include "support/tool_run.h"
 
 namespace vandor {
 namespace {
@@ -43,7 +44,8 @@ constexpr bool kSanitized = false;
 // Runs lmtool with the arguments under an address-space limit of `memoryLimit` bytes (0: none;
 // POSIX systems only). A run still going after `budget` is killed: a command that waits on a
 // pipe fails the test instead of hanging it.
-ChildRun lmtool(const std::vector<std::string> &args, std::chrono::seconds budget, std::uint64_t memoryLimit = 0)
+ChildRun lmtool(const std::vector<std::string> &args, std::chrono::seconds budget,
+                std::uint64_t memoryLimit = 0)
 {
     ChildOptions options;
     options.budget = budget;
@@ -88,7 +90,10 @@ public:
         return made_;
 #endif
     }
-    std::string text() const { return pathText(path_); }
+    std::string text() const
+    {
+        return pathText(path_);
+    }
 
 private:
     fs::path path_;
@@ -102,8 +107,9 @@ private:
 class LmtoolReadsTest : public ::testing::Test {
 protected:
     fs::path dir_ = [] {
-        const fs::path dir = fs::temp_directory_path() / ("lmtool-reads-" + std::to_string(test_support::thisProcessId()) +
-                                                          "-" + std::to_string(std::random_device{}()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("lmtool-reads-" + std::to_string(test_support::thisProcessId()) +
+                                         "-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
         return dir;
     }();
@@ -130,7 +136,8 @@ TEST_F(LmtoolReadsTest, EveryReadingCommandRefusesANamedPipe)
         const ChildRun run = lmtool(args, std::chrono::seconds(30));
         ASSERT_TRUE(run.finished) << "lmtool " << args[0] << " waited on the pipe";
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "lmtool " + args[0] + ": " + pipe.text() + ": not a regular file but a named pipe\n");
+        EXPECT_EQ(run.err, "lmtool " + args[0] + ": " + pipe.text() +
+                               ": not a regular file but a named pipe" + test_support::kErrorLineEnd);
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(fs::exists(dir_ / "out.mlf"));

@@ -29,12 +29,12 @@ struct ChildOptions {
 };
 
 struct ChildRun {
-    bool started = false;  // false: the program could not be started
-    bool finished = false; // false: killed when its budget ran out (or never started)
-    int status = -1;       // the exit status of a child that exited; -1 otherwise
+    bool started = false;      // false: the program could not be started
+    bool finished = false;     // false: killed when its budget ran out (or never started)
+    int status = -1;           // the exit status of a child that exited; -1 otherwise
     bool killedItself = false; // ended by killThisProcess()
-    std::string out;       // what it wrote to its standard output
-    std::string err;       // and to its standard error
+    std::string out;           // what it wrote to its standard output
+    std::string err;           // and to its standard error
 };
 
 // A started child, whose standard output and error go to files until it has ended.

@@ -35,8 +35,8 @@ std::string contentOf(const fs::path &file)
 fs::path outputFile(const char *what)
 {
     static std::atomic<int> counter = 0;
-    return fs::temp_directory_path() / ("vandor-child-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++) + "-" + what);
+    return fs::temp_directory_path() /
+           ("vandor-child-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + what);
 }
 
 } // namespace

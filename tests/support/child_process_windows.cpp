@@ -125,7 +125,9 @@ Child::Child(const fs::path &program, const std::vector<std::string> &args, cons
       outFile_(outputFile("out")), errFile_(outputFile("err"))
 {
     const bool searched = !program.has_parent_path();
-    const fs::path path = searched || program.is_absolute() ? program : thisProgram().parent_path() / program;
+    const fs::path path = searched || program.is_absolute()
+                              ? program
+                              : (thisProgram().parent_path() / program).lexically_normal().make_preferred();
     // The program's own name needs no escapes: it cannot hold a quote.
     std::wstring commandLine = L"\"" + path.wstring() + L"\"";
     for (const std::string &a : args)
@@ -142,10 +144,11 @@ Child::Child(const fs::path &program, const std::vector<std::string> &args, cons
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION info{};
-    const bool handles = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
-    started_ = handles && ::CreateProcessW(searched ? nullptr : path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                           CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
-                                           &info);
+    const bool handles =
+        in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
+    started_ = handles &&
+               ::CreateProcessW(searched ? nullptr : path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &info);
     const DWORD error = ::GetLastError();
     for (const HANDLE h : {in, out, err})
         if (h != INVALID_HANDLE_VALUE)
@@ -178,8 +181,10 @@ ChildRun Child::wait()
     waited_ = true;
     run.started = true;
     const HANDLE process = reinterpret_cast<HANDLE>(process_);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
-    const DWORD wait = ::WaitForSingleObject(process, left.count() > 0 ? static_cast<DWORD>(left.count()) : 0);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const DWORD wait =
+        ::WaitForSingleObject(process, left.count() > 0 ? static_cast<DWORD>(left.count()) : 0);
     if (wait != WAIT_OBJECT_0) {
         ::TerminateProcess(process, 1);
         ::WaitForSingleObject(process, INFINITE);

@@ -7,6 +7,14 @@
 
 namespace vandor::test_support {
 
+// The end of a line of our programs' messages on standard error, which is text in the system's
+// line ends (CR LF on Windows); standard output passes bytes unchanged on every system.
+#ifdef _WIN32
+inline constexpr const char *kErrorLineEnd = "\r\n";
+#else
+inline constexpr const char *kErrorLineEnd = "\n";
+#endif
+
 struct ToolRun {
     int status = -1; // the exit status; -1 when the program did not exit normally
     std::string out;
