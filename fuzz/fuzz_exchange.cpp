@@ -11,8 +11,8 @@
 // writes and reads each record on its own, so its fields, name bytes and reals that are not
 // numbers reach every branch of the columns in one record, and the second one the separator and
 // order between them; the header's record size and the file's end still make counts, cut records
-// and trailing bytes. At libFuzzer's 4 KB an input held sixty records, each exported and
-// imported, at a tenth of the speed and for no branch two records do not reach.
+// and trailing bytes. At libFuzzer's 4 KB an input held up to sixty records, each exported and
+// imported through the same code as the first two.
 
 #include <cstdint>
 #include <span>

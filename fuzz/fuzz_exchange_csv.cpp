@@ -3,10 +3,10 @@
 // the second import run only for text that was taken, so a refused input costs one read.
 //
 // fuzz/run options: -max_len=1024
-// 1 KB hold the header row and five records of about 160 bytes: quoted fields with commas, quotes
+// 1 KB hold the header row and ten records of about 80 bytes: quoted fields with commas, quotes
 // and line breaks, every column's refusals and the line a refusal names are reached within a
-// few rows. At 4 KB an input held four times the rows, each read twice, for no branch the first
-// ones did not reach.
+// few rows. At 4 KB an input held four times the rows, each read twice by the same code as the
+// first ones.
 
 #include <cstdint>
 #include <string_view>

@@ -4,10 +4,10 @@
 // for text that was taken, so a refused input costs one parse.
 //
 // fuzz/run options: -max_len=2048
-// 2 KB hold the collection with its vandor member and two or three whole features (a feature with
-// every property is about 420 bytes): every member of the collection, of a feature, of its
+// 2 KB hold the collection with its vandor member and three or four whole features (a feature
+// with every property is 300 to 450 bytes): every member of the collection, of a feature, of its
 // properties and of its geometry, and the order of features, are reached within it. At 4 KB an
-// input held twice the features, each parsed twice, for no branch the first ones did not reach.
+// input held twice the features, each parsed twice by the same code as the first ones.
 
 #include <cstdint>
 #include <string_view>
