@@ -269,7 +269,7 @@ void geoJsonSeeds(const fs::path &dir)
               R"({"type":"Point","coordinates":[3.5,49.25]},"properties":{)" + properties + "}}]}");
     writeText(dir / "moved.geojson",
               R"({"features":[{"properties":{)" + properties +
-                  R"(},"geometry":{"coordinates":[4.75,-50.5],"type":"Point"},"type":"Feature","id":1}],)"
+                  R"(},"geometry":{"coordinates":[4.75,50.5],"type":"Point"},"type":"Feature","id":1}],)"
                   R"("type":"FeatureCollection"})");
     std::string negated = properties;
     negated.replace(negated.find("49.25"), 5, "-49.25");
