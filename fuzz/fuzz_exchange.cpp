@@ -1,66 +1,44 @@
-// The GeoJSON and CSV exchange on any bytes. Read as a landmark file, every readable file must come
-// back byte for byte through GeoJSON (header from its vandor member) and through CSV (header and
-// trailing bytes from the file). Read as GeoJSON or CSV text, an import either refuses with a
-// message or gives records that export and import again to the same records.
+// The landmark file through the GeoJSON and CSV exchange: every readable file must come back byte
+// for byte through GeoJSON (header and trailing bytes from its vandor member) or through CSV
+// (header and trailing bytes from the file). The importers on text of their own are fuzzed by
+// fuzz_exchange_geojson and fuzz_exchange_csv; here an input that reads as a landmark file pays for
+// one export and one import, and one that does not costs only the reader. The first header byte,
+// which nothing reads, picks the format (odd: GeoJSON, even: CSV), so each input always takes the
+// same one and the fuzzer reaches both by flipping a bit.
+//
+// fuzz/run options: -max_len=256
+// 256 bytes hold the header, two records of 63 bytes and up to 30 trailing bytes. The exchange
+// writes and reads each record on its own, so its fields, name bytes and reals that are not
+// numbers reach every branch of the columns in one record, and the second one the separator and
+// order between them; the header's record size and the file's end still make counts, cut records
+// and trailing bytes. At libFuzzer's 4 KB an input held up to sixty records, each exported and
+// imported through the same code as the first two.
 
-#include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "editor/landmark_exchange.h"
 #include "fuzz_support.h"
 
-namespace {
-
-using namespace vandor;
-
-Bytes recordBytes(const std::vector<lmRec> &records)
-{
-    ExchangeSet set;
-    set.records = records;
-    return landmarkFileBytes(set);
-}
-
-void checkStable(const Result<ImportedSet> &imported, bool geoJson)
-{
-    if (!imported) {
-        FUZZ_CHECK(!imported.error().what.empty());
-        return;
-    }
-    ExchangeSet set;
-    set.header = imported->header.value_or(freshHeader());
-    set.records = imported->records;
-    set.trailing = imported->trailing;
-    const Result<ImportedSet> again =
-        geoJson ? importGeoJson(exportGeoJson(set, LandmarkKind::Landmarks), "again")
-                : importCsv(exportCsv(set, LandmarkKind::Brigades), "again");
-    FUZZ_CHECK(again.ok());
-    FUZZ_CHECK(recordBytes(again->records) == recordBytes(imported->records));
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    using namespace vandor;
     const std::span<const std::uint8_t> input(data, size);
     const Result<ExchangeSet> file = exchangeSetOfFile(input, "input.mlf");
-    if (file) {
-        const Bytes original(input.begin(), input.end());
-        FUZZ_CHECK(landmarkFileBytes(*file) == original);
+    if (!file)
+        return 0;
+    const Bytes original(input.begin(), input.end());
+    FUZZ_CHECK(landmarkFileBytes(*file) == original);
 
+    if (file->header[0] % 2 == 1) {
         const Result<ImportedSet> json =
             importGeoJson(exportGeoJson(*file, LandmarkKind::Landmarks), "f.geojson");
         FUZZ_CHECK(json.ok() && json->header);
         FUZZ_CHECK(landmarkFileBytes({*json->header, json->records, json->trailing}) == original);
-
+    } else {
         const Result<ImportedSet> csv = importCsv(exportCsv(*file, LandmarkKind::Brigades), "f.csv");
         FUZZ_CHECK(csv.ok() && !csv->header);
         FUZZ_CHECK(landmarkFileBytes({file->header, csv->records, file->trailing}) == original);
     }
-
-    const std::string_view text(reinterpret_cast<const char *>(data), size);
-    checkStable(importGeoJson(text, "input.geojson"), true);
-    checkStable(importCsv(text, "input.csv"), false);
     return 0;
 }

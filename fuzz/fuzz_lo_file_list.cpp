@@ -5,6 +5,13 @@
 // LO file must give "not found", never a crash. The lines and the items are checked on the text
 // in memory for every input; one input in kFileRoundTripEvery also goes through a real list
 // file, folder and LO files, which must give the same items.
+//
+// fuzz/run options: -max_len=512
+// A list names LO files of 12 bytes a line: 512 bytes hold some thirty lines, enough for every
+// kind of line end, empty lines, runs of names equal without regard to case and their sorting.
+// Nothing in the lines or the items depends on a longer text (the reader's size limit is checked
+// by its unit tests), while the sorting and the checks cost more with every line: at libFuzzer's
+// 4 KB the inputs grew to hundreds of lines and the target slowed down as they did.
 
 #include <algorithm>
 #include <cstdint>

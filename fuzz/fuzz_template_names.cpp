@@ -8,6 +8,12 @@
 // on the names in memory for every input; one input in kFileRoundTripEvery also gets its folders
 // created on disk (every third without a template in it), and the real scan must add exactly the
 // names that hold one.
+//
+// fuzz/run options: -max_len=512
+// 512 bytes hold a name of 255 bytes, the longest the file system takes, and one of 256 with room
+// for a few short names around them and the listed names before the zero byte: every rule of the
+// scan meets its names within that. At libFuzzer's 4 KB the inputs grew to hundreds of names,
+// each looked up among the others by the same rules.
 
 #include <algorithm>
 #include <cstdint>

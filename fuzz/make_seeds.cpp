@@ -3,7 +3,8 @@
 // 0, 1, 62, 63, 64 and 65535, counts at their edges, reals that are not numbers or infinite,
 // names and comments without a zero byte), and a dictionary per target, OUTDIR/<target>.dict,
 // with the words and values those branches compare against. Every seed stays below libFuzzer's
-// default input length (4096 bytes), so no seed raises the length of the inputs a target tries.
+// default input length (4096 bytes); a target whose source names a shorter -max_len for fuzz/run
+// reads a longer seed cut to that length (a landmark file then ends inside a record).
 // Usage: fuzz_make_seeds OUTDIR
 
 #include <bit>
@@ -13,8 +14,10 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "editor/landmark_exchange.h"
 #include "landmarks/landmark_file.h"
 #include "objects/lo_file.h"
 #include "objects/lo_file_list.h"
@@ -125,13 +128,17 @@ vandor::lmT landmarkSet(int count, std::uint16_t recsize = 63)
     return set;
 }
 
-void landmarkSeeds(const fs::path &dir)
+// The landmark seed files by name; landmarkSeeds writes them, and the exchange seeds are their
+// GeoJSON and CSV exports.
+std::vector<std::pair<std::string, Bytes>> landmarkFiles()
 {
+    std::vector<std::pair<std::string, Bytes>> files;
+    const auto add = [&files](const std::string &name, const Bytes &bytes) { files.emplace_back(name, bytes); };
     vandor::lmT empty = landmarkSet(0);
-    writeFile(dir / "empty.mlf", vandor::encodeLandmarkFile(empty, "no landmarks"));
+    add("empty.mlf", vandor::encodeLandmarkFile(empty, "no landmarks"));
 
     vandor::lmT five = landmarkSet(5);
-    writeFile(dir / "five.mlf", vandor::encodeLandmarkFile(five, "five landmarks"));
+    add("five.mlf", vandor::encodeLandmarkFile(five, "five landmarks"));
 
     vandor::lmT deactivated = landmarkSet(4);
     deactivated.recs[2].ncord = -deactivated.recs[2].ncord;
@@ -140,15 +147,15 @@ void landmarkSeeds(const fs::path &dir)
     Bytes bytes = vandor::encodeLandmarkFile(deactivated, "");
     // Keep the de-activated record's data in its slot, as the game's own files may.
     deactivated.recs[2].encode(bytes.data() + 100 + 63);
-    writeFile(dir / "deactivated.dat", bytes);
+    add("deactivated.dat", bytes);
 
     vandor::lmT longComment = landmarkSet(2);
-    writeFile(dir / "long_comment.mlf", vandor::encodeLandmarkFile(longComment, std::string(60, 'c')));
+    add("long_comment.mlf", vandor::encodeLandmarkFile(longComment, std::string(60, 'c')));
 
     vandor::lmT trailing = landmarkSet(3);
     bytes = vandor::encodeLandmarkFile(trailing, "trailing bytes");
     bytes.insert(bytes.end(), 10, 0x55);
-    writeFile(dir / "trailing.mbf", bytes);
+    add("trailing.mbf", bytes);
 
     // Record sizes at the edges over the same five records: 0 is refused, 1 promises a record
     // per byte (most of them beyond the data, read as zeros), 62 and 64 one more or one fewer
@@ -158,24 +165,24 @@ void landmarkSeeds(const fs::path &dir)
         bytes = vandor::encodeLandmarkFile(odd, "record size " + std::to_string(recsize));
         bytes[22] = static_cast<std::uint8_t>(recsize & 0xFF);
         bytes[23] = static_cast<std::uint8_t>(recsize >> 8);
-        writeFile(dir / ("recsize" + std::to_string(recsize) + ".mlf"), bytes);
+        add("recsize" + std::to_string(recsize) + ".mlf", bytes);
     }
 
     // The header alone, a byte short of it, and a file a byte short of its last record.
     bytes = vandor::encodeLandmarkFile(empty, "header only");
-    writeFile(dir / "header_only.mlf", bytes);
+    add("header_only.mlf", bytes);
     bytes.pop_back();
-    writeFile(dir / "short_header.mlf", bytes);
+    add("short_header.mlf", bytes);
     bytes = vandor::encodeLandmarkFile(five, "cut");
     bytes.pop_back();
-    writeFile(dir / "cut_record.mlf", bytes);
+    add("cut_record.mlf", bytes);
 
     // Header counts the reader must not trust.
     for (const std::uint16_t count : {1, 65535}) {
         bytes = vandor::encodeLandmarkFile(five, "header count " + std::to_string(count));
         bytes[20] = static_cast<std::uint8_t>(count & 0xFF);
         bytes[21] = static_cast<std::uint8_t>(count >> 8);
-        writeFile(dir / ("header_count" + std::to_string(count) + ".mlf"), bytes);
+        add("header_count" + std::to_string(count) + ".mlf", bytes);
     }
 
     // Reals that are not numbers or are infinite, in every field, and negative zero: a NaN or
@@ -197,7 +204,7 @@ void landmarkSeeds(const fs::path &dir)
     for (int n = 1; n <= 8; ++n)
         reals.recs[static_cast<std::size_t>(n)].encode(bytes.data() + 100 +
                                                        63 * static_cast<std::size_t>(n - 1));
-    writeFile(dir / "special_reals.mlf", bytes);
+    add("special_reals.mlf", bytes);
 
     // Names that fill their 40 bytes without a zero byte, with bytes past ASCII; a comment of
     // exactly 56 bytes and a header without a zero byte after the comment.
@@ -206,9 +213,120 @@ void landmarkSeeds(const fs::path &dir)
     names.recs[2].name.fill(static_cast<char>(0xE9));
     names.recs[3].name.fill(static_cast<char>(0xFF));
     bytes = vandor::encodeLandmarkFile(names, std::string(56, 'x'));
-    writeFile(dir / "full_names.mlf", bytes);
+    add("full_names.mlf", bytes);
     std::fill(bytes.begin() + 26, bytes.begin() + 100, std::uint8_t{'z'});
-    writeFile(dir / "no_zero_in_header.mlf", bytes);
+    add("no_zero_in_header.mlf", bytes);
+    return files;
+}
+
+void landmarkSeeds(const fs::path &dir)
+{
+    for (const auto &[name, bytes] : landmarkFiles())
+        writeFile(dir / name, bytes);
+}
+
+// The landmark seeds for the exchange of whole files, whose first header byte picks the format
+// (odd: GeoJSON, even: CSV): each file once for either.
+void landmarkExchangeSeeds(const fs::path &dir)
+{
+    for (auto [name, bytes] : landmarkFiles()) {
+        writeFile(dir / ("csv_" + name), bytes);
+        if (!bytes.empty())
+            bytes[0] |= 1;
+        writeFile(dir / ("geojson_" + name), bytes);
+    }
+}
+
+// The exchange sets of the landmark seeds that read, each cut to its first `records` records so
+// that its export fits the target's input length.
+std::vector<std::pair<std::string, vandor::ExchangeSet>> exchangeSets(std::size_t records)
+{
+    std::vector<std::pair<std::string, vandor::ExchangeSet>> sets;
+    for (const auto &[name, bytes] : landmarkFiles()) {
+        vandor::Result<vandor::ExchangeSet> set = vandor::exchangeSetOfFile(bytes, name);
+        if (!set)
+            continue;
+        if (set->records.size() > records)
+            set->records.resize(records);
+        sets.emplace_back(fs::path(name).stem().string(), std::move(*set));
+    }
+    return sets;
+}
+
+void geoJsonSeeds(const fs::path &dir)
+{
+    for (const auto &[name, set] : exchangeSets(2))
+        writeText(dir / (name + ".geojson"), vandor::exportGeoJson(set, vandor::LandmarkKind::Landmarks));
+    // What a GIS tool may leave of a file: no vandor member, members in another order, a point
+    // moved away from the coordinates in the properties, an active record stored negated, a
+    // feature without geometry or properties, and text that is not JSON at all.
+    const std::string properties =
+        R"("record":1,"id":7,"unk1":0,"unk2":0,"lotype":2,"lonum":1,"side":0,"active":true,)"
+        R"("latitude":49.25,"longitude":3.5,"elevation":120,"rotation":"NaN:7FC00001",)"
+        R"("name":"Ferme été","name_tail":"","lo_file":"lo020201.dat")";
+    writeText(dir / "no_vandor.geojson",
+              R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":)"
+              R"({"type":"Point","coordinates":[3.5,49.25]},"properties":{)" + properties + "}}]}");
+    writeText(dir / "moved.geojson",
+              R"({"features":[{"properties":{)" + properties +
+                  R"(},"geometry":{"coordinates":[4.75,50.5],"type":"Point"},"type":"Feature","id":1}],)"
+                  R"("type":"FeatureCollection"})");
+    std::string negated = properties;
+    negated.replace(negated.find("49.25"), 5, "-49.25");
+    writeText(dir / "negated.geojson", R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
+                                       R"("geometry":null,"properties":{)" + negated + "}}]}");
+    writeText(dir / "bare_feature.geojson",
+              R"({"type":"FeatureCollection","features":[{"type":"Feature"},{"type":"Feature",)"
+              R"("properties":{},"geometry":{"type":"LineString","coordinates":[[1,2],[3,4]]}}]})");
+    writeText(dir / "not_json.geojson", R"({"type":"FeatureCollection","features":[{"type":"Feature",)");
+}
+
+std::vector<std::string> geoJsonWords()
+{
+    std::vector<std::string> words = {"{", "}", "[", "]", ":", ",", "\"", "null", "true", "false",
+                                      "\"type\"", "\"FeatureCollection\"", "\"Feature\"", "\"features\"",
+                                      "\"properties\"", "\"geometry\"", "\"Point\"", "\"coordinates\"",
+                                      "\"vandor\"", "\"header\"", "\"mark\"", "\"comment\"",
+                                      "\"trailing_bytes\"", "\"id\"", "\"NaN\"", "\"NaN:7FC00000\"",
+                                      "\"Infinity\"", "\"-Infinity\"", "\\u0000", "\\u00e9", "\\ud83d",
+                                      "-0", "1e-45", "3.4028235e38", "3.5e38", "65535", "65536", "-1",
+                                      "lo020101.dat", "lo010101.dat", std::string(vandor::kEditorMark)};
+    for (const char *column : vandor::kExchangeColumns)
+        words.push_back("\"" + std::string(column) + "\"");
+    return words;
+}
+
+void csvSeeds(const fs::path &dir)
+{
+    for (const auto &[name, set] : exchangeSets(5))
+        writeText(dir / (name + ".csv"), vandor::exportCsv(set, vandor::LandmarkKind::Brigades));
+    // As spreadsheets write it back: LF line ends, a byte order mark, fields quoted that need no
+    // quotes, a name holding a comma, a quote and a line break, a name tail, columns in another
+    // order, and a row with a field too few.
+    std::string header;
+    for (std::size_t c = 0; c < vandor::kExchangeColumns.size(); ++c)
+        header += (c > 0 ? "," : "") + std::string(vandor::kExchangeColumns[c]);
+    const std::string row = R"(1,7,0,0,2,1,0,true,49.25,3.5,120,-0,"Ferme, ""la"")" "\r\n"
+                            R"(haute",4100,lo020201.dat)";
+    writeText(dir / "quoted.csv", header + "\r\n" + row + "\r\n");
+    writeText(dir / "lf_bom.csv", "\xEF\xBB\xBF" + header + "\n" +
+                                      R"("1","7","0","0","2","1","1","false","-49.25","-3.5",)"
+                                      R"("Infinity","NaN:FFC00001","bois","","lo020201.dat")" "\n");
+    writeText(dir / "reordered.csv",
+              "name,record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,"
+              "name_tail,lo_file\r\nbois,1,7,0,0,2,1,0,true,49.25,3.5,120,0,,\r\n"
+              "bois,2,8,0,0,2,1,0,true,49.25,3.5,120\r\n");
+}
+
+std::vector<std::string> csvWords()
+{
+    std::vector<std::string> words = {",", "\"", "\"\"", "\r\n", "\n", "\r", "\xEF\xBB\xBF", "true",
+                                      "false", "NaN", "NaN:7FC00000", "Infinity", "-Infinity", "-0",
+                                      "1e-45", "3.4028235e38", "3.5e38", "65535", "65536", "-1",
+                                      "lo020101.dat", "lo010101.dat"};
+    for (const char *column : vandor::kExchangeColumns)
+        words.emplace_back(column);
+    return words;
 }
 
 std::vector<std::string> landmarkWords()
@@ -356,8 +474,9 @@ int main(int argc, char **argv)
             {"fuzz_lo_file", loSeeds, loWords},
             {"fuzz_lo_file_list", listSeeds, listWords},
             {"fuzz_template_names", templateNameSeeds, templateNameWords},
-            // The exchange starts from the same landmark files as their reader.
-            {"fuzz_exchange", landmarkSeeds, landmarkWords},
+            {"fuzz_exchange", landmarkExchangeSeeds, landmarkWords},
+            {"fuzz_exchange_geojson", geoJsonSeeds, geoJsonWords},
+            {"fuzz_exchange_csv", csvSeeds, csvWords},
         };
         for (const Target &t : targets) {
             fs::create_directories(out / t.name);
