@@ -264,8 +264,9 @@ bool roundedClearOfHalf(double v, std::int32_t &out)
 
 FramePositions::FramePositions(const MapCalibration &cal)
     : cal_(cal), stepX_(cal.lonSpan / static_cast<long double>(kFrameWidth)),
-      stepY_(cal.latSpan / static_cast<long double>(kFrameHeight)), leftLon_(static_cast<double>(cal.leftLon)),
-      topLat_(static_cast<double>(cal.topLat)), columnsPerDegree_(static_cast<double>(1.0L / stepX_)),
+      stepY_(cal.latSpan / static_cast<long double>(kFrameHeight)),
+      leftLon_(static_cast<double>(cal.leftLon)), topLat_(static_cast<double>(cal.topLat)),
+      columnsPerDegree_(static_cast<double>(1.0L / stepX_)),
       rowsPerDegree_(static_cast<double>(1.0L / stepY_)),
       inverseCosBaseLat_(static_cast<double>(inverseCosBaseLat(cal)))
 {
@@ -316,9 +317,7 @@ const char *levelName(FindingLevel level)
 }
 
 Validator::Validator(ValidationSettings settings)
-    : settings_(std::move(settings)),
-      framePositions_(settings_.calibration),
-      loPresent_(1u << 16, false)
+    : settings_(std::move(settings)), framePositions_(settings_.calibration), loPresent_(1u << 16, false)
 {
     // One listing of the folder, matched as the LO view matches a name: the files' names lowered
     // against the lowered name the record gives (lowerAscii of loFileName, whose type and number
@@ -549,7 +548,8 @@ bool Validator::cleanAlone(const lmRec &rec, const Indexed &ix) const
     return ix.active && ix.placed && ix.x >= 0 && ix.x < kFrameWidth && ix.y >= 0 && ix.y < kFrameHeight &&
            (!settings_.loFolder || loPresent_[static_cast<std::size_t>(rec.lotype << 8 | rec.lonum)]) &&
            (settings_.kind != LandmarkKind::Landmarks || rec.lotype <= kLastListedType) &&
-           isFinite(rec.ncord) && isFinite(rec.ecord) && isFinite(rec.elev) && rec.rota >= 0 && rec.rota <= 360;
+           isFinite(rec.ncord) && isFinite(rec.ecord) && isFinite(rec.elev) && rec.rota >= 0 &&
+           rec.rota <= 360;
 }
 
 const Validator::NameSlot *Validator::nameSlotFor(const lmT &set, int n) const
@@ -658,7 +658,7 @@ void Validator::indexNames(const lmT &set)
     for (std::size_t n = records; n >= 1; --n)
         if (indexed_[n].active)
             nameOrder_[starts[(indexed_[n].nameHash & mask) >> partShift]++] = {static_cast<std::int32_t>(n),
-                                                                                 indexed_[n].nameHash};
+                                                                                indexed_[n].nameHash};
 
     sharedName_.assign(records + 1, -1);
     for (const auto [n, hash] : nameOrder_) {
@@ -718,7 +718,8 @@ void Validator::checkAll(const lmT &set)
         const int r = static_cast<int>(n);
         if (clean_[n] && idCount_[indexed_[n].id] == 1 && sharedName_[n] < 0 && clickWinner(r) == 0)
             continue;
-        checkRecord(set, r, sharedName_[n] < 0 ? nullptr : &nameSlots_[static_cast<std::size_t>(sharedName_[n])]);
+        checkRecord(set, r,
+                    sharedName_[n] < 0 ? nullptr : &nameSlots_[static_cast<std::size_t>(sharedName_[n])]);
         for (const Finding &f : findings_[n])
             ++counts_[static_cast<int>(f.level)];
     }

@@ -84,8 +84,9 @@ struct ValidationSettings {
     std::optional<CountAsRead> countAsRead;
 };
 
-// The checks over one set. A full check visits every record once and builds indexes (ids, names,
-// a grid of symbol positions) in flat arrays, so that 65 535 records cost a few reads of the file; a change
+// The checks over one set. A full check reads every record once and builds indexes (ids, names,
+// a grid of symbol positions) in flat arrays, then checks again only the records that may have a
+// finding (one that is clean alone and shares no id, name or click square has none); a change
 // of one record is then re-checked against those indexes: the record itself and the records that shared its
 // id, its name or its click square before or after the change, and nothing else.
 class Validator {

@@ -354,8 +354,8 @@ TEST(Validation, FramePositionsAgreeWithTheConversions)
     std::uniform_real_distribution<double> unit(0, 1), shake(-1e-3, 1e-3);
     // Fractions of the frame: its edges, just inside and outside them, and far beyond (up to where
     // the largest view's column and row leave 32 bits).
-    const double spots[] = {0, 1, 1e-4, 1 - 1e-4, -1e-4, 1 + 1e-4, 0.5, -1, 2, -100, 100,
-                            1048.5, -1048.5, 1049, 4096, -4096, 90000, -90000, 1e6, -1e6};
+    const double spots[] = {0,   1,      1e-4,    1 - 1e-4, -1e-4, 1 + 1e-4, 0.5,   -1,     2,   -100,
+                            100, 1048.5, -1048.5, 1049,     4096,  -4096,    90000, -90000, 1e6, -1e6};
     int far = 0, placed = 0;
     for (int map = 0; map < kMapCount; ++map) {
         const MapCalibration &cal = table.map(map);
@@ -391,7 +391,8 @@ TEST(Validation, FramePositionsAgreeWithTheConversions)
                 lat = static_cast<float>(cal.topLat - (std::floor((cal.topLat - lat) / step) + 0.5L) * step);
             } else {
                 const long double r = parallelRatio(lat, cal);
-                const long double q = (std::floor(r * ((lon - cal.leftLon) / (cal.lonSpan / 4000))) + 0.5L) / r;
+                const long double q =
+                    (std::floor(r * ((lon - cal.leftLon) / (cal.lonSpan / 4000))) + 0.5L) / r;
                 lon = static_cast<float>(cal.leftLon + q * (cal.lonSpan / 4000));
             }
             agree(lat, lon);
