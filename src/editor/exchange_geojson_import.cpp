@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -109,12 +110,16 @@ public:
             setField(typed(FieldValue::Type::Other));
         else if (at == Frame::Coordinates)
             coordinatesBad_ = true;
-        stack_.push_back({next, {}});
+        stack_.push_back({next, {}, kColumnCount});
         return !error;
     }
     bool key(std::string &k) override
     {
-        stack_.back().key = k;
+        Level &level = stack_.back();
+        level.key = k;
+        // A property's column is looked up once, where its key is read.
+        if (level.frame == Frame::Properties)
+            level.column = columnOf(k);
         return true;
     }
     bool end_object() override
@@ -142,7 +147,7 @@ public:
             coordinatesBad_ = true;
         else if (at == Frame::Features && startFeature())
             endFeature(); // not an object: a feature without properties
-        stack_.push_back({next, {}});
+        stack_.push_back({next, {}, kColumnCount});
         return !error;
     }
     bool end_array() override
@@ -160,7 +165,16 @@ private:
     struct Level {
         Frame frame;
         std::string key;
+        std::size_t column = kColumnCount; // of the key in a feature's properties; none: kColumnCount
     };
+
+    static std::size_t columnOf(std::string_view key)
+    {
+        for (std::size_t c = 0; c < kColumnCount; ++c)
+            if (key == kExchangeColumns[c])
+                return c;
+        return kColumnCount;
+    }
 
     Frame top() const { return stack_.back().frame; }
 
@@ -208,20 +222,12 @@ private:
 
     void setField(const FieldValue &v)
     {
-        static constexpr auto kNames = [] {
-            std::array<std::string_view, kColumnCount> names{};
-            for (std::size_t c = 0; c < kColumnCount; ++c)
-                names[c] = kExchangeColumns[c];
-            return names;
-        }();
-        const std::string_view key = stack_.back().key;
-        for (std::size_t c = 0; c < kColumnCount; ++c)
-            if (key == kNames[c]) {
-                texts_[c].assign(v.text);
-                fields_[c] = v;
-                fields_[c].text = texts_[c];
-                return;
-            }
+        const std::size_t c = stack_.back().column;
+        if (c == kColumnCount)
+            return;
+        texts_[c].assign(v.text);
+        fields_[c] = v;
+        fields_[c].text = texts_[c];
     }
 
     void addCoordinate(const FieldValue &v)
@@ -278,7 +284,7 @@ private:
     }
 
     const std::string &fileName_;
-    std::vector<Level> stack_{{Frame::Root, {}}};
+    std::vector<Level> stack_{{Frame::Root, {}, kColumnCount}};
     std::string place_;
     std::array<FieldValue, kColumnCount> fields_;
     std::array<std::string, kColumnCount> texts_;

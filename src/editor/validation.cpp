@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 #include "common/text.h"
 #include "editor/start_lists.h"
@@ -234,6 +236,73 @@ std::int32_t frameColumn(long double lat, long double lon, const MapCalibration 
                          (lon - cal.leftLon) / (cal.lonSpan / static_cast<long double>(kFrameWidth)), cal);
 }
 
+namespace {
+
+// Up to this magnitude a column, a shift or a row computed in 64-bit reals lies within 1e-8 pixels
+// of the 80-bit one (a few units in the last place of each step), far inside kFastMargin; beyond
+// it the position is far off the map and goes the 80-bit way.
+constexpr double kFastLimit = 4194304.0; // 2^22
+constexpr double kFastMargin = 1e-6;
+
+// The nearest integer to v (|v| < 2^22) when v lies at least kFastMargin from a half, so that the
+// 80-bit value, which differs from v by far less, rounds to the same integer; false near a half.
+bool roundedClearOfHalf(double v, std::int32_t &out)
+{
+    // Shifted into [2^22, 2^24), where the conversion to an integer is the floor and the sum is
+    // exact to 2^-30.
+    constexpr double kShift = 8388608.0; // 2^23
+    const double t = v + (kShift + 0.5);
+    const auto whole = static_cast<std::int64_t>(t);
+    const double fraction = t - static_cast<double>(whole);
+    if (fraction < kFastMargin || fraction > 1.0 - kFastMargin)
+        return false;
+    out = static_cast<std::int32_t>(whole - static_cast<std::int64_t>(kShift));
+    return true;
+}
+
+} // namespace
+
+FramePositions::FramePositions(const MapCalibration &cal)
+    : cal_(cal), stepX_(cal.lonSpan / static_cast<long double>(kFrameWidth)),
+      stepY_(cal.latSpan / static_cast<long double>(kFrameHeight)),
+      leftLon_(static_cast<double>(cal.leftLon)), topLat_(static_cast<double>(cal.topLat)),
+      columnsPerDegree_(static_cast<double>(1.0L / stepX_)),
+      rowsPerDegree_(static_cast<double>(1.0L / stepY_)),
+      inverseCosBaseLat_(static_cast<double>(inverseCosBaseLat(cal)))
+{
+}
+
+std::optional<PixelPosition> FramePositions::operator()(float lat, float lon) const
+{
+    // viewX = nearest(ratio * column) + nearest(1000 - ratio * 1000) and viewY = nearest(row), each
+    // term here within a few units in the last place of 64 bits. A position not finite gives a
+    // column or row that is not a number and goes the exact way.
+    const double latitude = lat;
+    const double column = (static_cast<double>(lon) - leftLon_) * columnsPerDegree_;
+    const double row = (topLat_ - latitude) * rowsPerDegree_;
+    const double ratio = std::cos(latitude * static_cast<double>(kRadiansPerDegree)) * inverseCosBaseLat_;
+    const double linear = ratio * column;
+    const double shift = 1000.0 - ratio * 1000.0;
+    std::int32_t x = 0, meridian = 0, y = 0;
+    // Within the limits every term fits, and so does the checked conversion at the largest view:
+    // eight times the column and the row, well inside 32 bits.
+    if (std::fabs(linear) < kFastLimit && std::fabs(shift) < kFastLimit && std::fabs(row) < kFastLimit &&
+        roundedClearOfHalf(linear, x) && roundedClearOfHalf(shift, meridian) && roundedClearOfHalf(row, y))
+        return PixelPosition{x + meridian, y};
+    return exact(lat, lon);
+}
+
+std::optional<PixelPosition> FramePositions::exact(long double lat, long double lon) const
+{
+    // The linear column and the row as viewX and viewY form them (the same steps, divided by).
+    const long double column = (lon - cal_.leftLon) / stepX_;
+    const long double row = (cal_.topLat - lat) / stepY_;
+    if (!positionFitsConversions(lat, lon, column, row, cal_))
+        return std::nullopt;
+    // viewY: the row to the nearest integer, which fits since the position does.
+    return PixelPosition{frameColumnOf(lat, lon, column, cal_), static_cast<std::int32_t>(llrintl(row))};
+}
+
 const char *levelName(FindingLevel level)
 {
     switch (level) {
@@ -248,10 +317,7 @@ const char *levelName(FindingLevel level)
 }
 
 Validator::Validator(ValidationSettings settings)
-    : settings_(std::move(settings)),
-      frameStepX_(settings_.calibration.lonSpan / static_cast<long double>(kFrameWidth)),
-      frameStepY_(settings_.calibration.latSpan / static_cast<long double>(kFrameHeight)),
-      loPresent_(1u << 16, false)
+    : settings_(std::move(settings)), framePositions_(settings_.calibration), loPresent_(1u << 16, false)
 {
     // One listing of the folder, matched as the LO view matches a name: the files' names lowered
     // against the lowered name the record gives (lowerAscii of loFileName, whose type and number
@@ -279,17 +345,10 @@ Validator::Indexed Validator::indexFor(const lmRec &rec) const
         return ix;
     ix.id = rec.id;
     ix.nameHash = nameHash(rec);
-    const MapCalibration &cal = settings_.calibration;
-    // The linear column and the row as viewX and viewY form them (the same steps, divided by).
-    const long double lat = rec.ncord;
-    const long double lon = rec.ecord;
-    const long double column = (lon - cal.leftLon) / frameStepX_;
-    const long double row = (cal.topLat - lat) / frameStepY_;
-    if (positionFitsConversions(lat, lon, column, row, cal)) {
+    if (const std::optional<PixelPosition> at = framePositions_(rec.ncord, rec.ecord)) {
         ix.placed = true;
-        ix.x = frameColumnOf(lat, lon, column, cal);
-        // viewY: the row to the nearest integer, which fits since the position does.
-        ix.y = static_cast<std::int32_t>(llrintl(row));
+        ix.x = at->x;
+        ix.y = at->y;
     }
     return ix;
 }
@@ -298,7 +357,11 @@ Validator::Indexed Validator::indexFor(const lmRec &rec) const
 // records in the indexes hold the names they were indexed with, but for n.
 std::size_t Validator::nameSlotOf(const lmT &set, int n) const
 {
-    const std::uint32_t hash = indexed_[static_cast<std::size_t>(n)].nameHash;
+    return nameSlotOf(set, n, indexed_[static_cast<std::size_t>(n)].nameHash);
+}
+
+std::size_t Validator::nameSlotOf(const lmT &set, int n, std::uint32_t hash) const
+{
     const lmRec &rec = set.recs[static_cast<std::size_t>(n)];
     const std::size_t mask = nameSlots_.size() - 1;
     std::size_t i = hash & mask;
@@ -442,7 +505,59 @@ void Validator::checkHeader(const lmT &set)
                            ", not 63: the record count was taken from it (a save writes 63)"});
 }
 
-void Validator::checkRecord(const lmT &set, int n)
+// The lowest record before placed record n whose hit square holds n's symbol: it wins a click on it.
+// 0 when there is none.
+int Validator::clickWinner(int n) const
+{
+    const Indexed &ix = indexed_[static_cast<std::size_t>(n)];
+    const std::int32_t cx = floorDiv(ix.x, kHitDistance);
+    const std::int32_t cy = floorDiv(ix.y, kHitDistance);
+    int winner = 0;
+    const auto visit = [&](std::int32_t head) {
+        for (std::int32_t m = head; m != 0; m = cellNext_[static_cast<std::size_t>(m)]) {
+            if (m >= n || (winner != 0 && m >= winner))
+                return;
+            const Indexed &other = indexed_[static_cast<std::size_t>(m)];
+            if (std::abs(static_cast<std::int64_t>(other.x) - ix.x) < kHitDistance &&
+                std::abs(static_cast<std::int64_t>(other.y) - ix.y) < kHitDistance) {
+                winner = m;
+                return;
+            }
+        }
+    };
+    if (cx >= 0 && cx < kGridColumns - 2 && cy >= 0 && cy < kGridRows - 2) {
+        // All nine cells lie in the flat array, in three runs of three.
+        const std::int32_t *row = &cellHeads_[static_cast<std::size_t>(cy * kGridColumns + cx)];
+        for (int dy = 0; dy < 3; ++dy, row += kGridColumns)
+            for (int dx = 0; dx < 3; ++dx)
+                if (row[dx] != 0)
+                    visit(row[dx]);
+        return winner;
+    }
+    for (std::int32_t dx = -1; dx <= 1; ++dx)
+        for (std::int32_t dy = -1; dy <= 1; ++dy)
+            if (const std::int32_t *head = cellHead(cx + dx, cy + dy))
+                visit(*head);
+    return winner;
+}
+
+// Whether an active record has nothing that the checks of the record alone would report (the
+// checks that look at other records aside). Mirrors checkRecord.
+bool Validator::cleanAlone(const lmRec &rec, const Indexed &ix) const
+{
+    return ix.active && ix.placed && ix.x >= 0 && ix.x < kFrameWidth && ix.y >= 0 && ix.y < kFrameHeight &&
+           (!settings_.loFolder || loPresent_[static_cast<std::size_t>(rec.lotype << 8 | rec.lonum)]) &&
+           (settings_.kind != LandmarkKind::Landmarks || rec.lotype <= kLastListedType) &&
+           isFinite(rec.ncord) && isFinite(rec.ecord) && isFinite(rec.elev) && rec.rota >= 0 &&
+           rec.rota <= 360;
+}
+
+const Validator::NameSlot *Validator::nameSlotFor(const lmT &set, int n) const
+{
+    return indexed_[static_cast<std::size_t>(n)].active ? &nameSlots_[nameSlotOf(set, n)] : nullptr;
+}
+
+void Validator::checkRecord(const lmT &set, int n, const NameSlot *names)
 {
     std::vector<Finding> &out = findings_[static_cast<std::size_t>(n)];
     out.clear();
@@ -469,11 +584,10 @@ void Validator::checkRecord(const lmT &set, int n)
             add(FindingLevel::Error, "duplicate-id",
                 "id " + decimal(ix.id) + " is also the id of " +
                     otherRecords(set, idHead_[ix.id], idNext_, static_cast<std::size_t>(sameId), n));
-        const NameSlot &sameName = nameSlots_[nameSlotOf(set, n)];
-        if (sameName.count > 1)
+        if (names != nullptr && names->count > 1)
             add(FindingLevel::Warning, "duplicate-name",
                 "the name is also the name of " +
-                    otherRecords(set, sameName.head, nameNext_, static_cast<std::size_t>(sameName.count), n) +
+                    otherRecords(set, names->head, nameNext_, static_cast<std::size_t>(names->count), n) +
                     " (the server's target list goes by name)");
         if (!ix.placed)
             add(FindingLevel::Error, "position-overflow",
@@ -509,27 +623,7 @@ void Validator::checkRecord(const lmT &set, int n)
     }
 
     if (ix.placed) {
-        // The lowest record whose hit square holds this symbol's position wins a click on it.
-        const std::int32_t cx = floorDiv(ix.x, kHitDistance);
-        const std::int32_t cy = floorDiv(ix.y, kHitDistance);
-        int winner = 0;
-        for (std::int32_t dx = -1; dx <= 1; ++dx)
-            for (std::int32_t dy = -1; dy <= 1; ++dy) {
-                const std::int32_t *head = cellHead(cx + dx, cy + dy);
-                if (head == nullptr)
-                    continue;
-                for (std::int32_t m = *head; m != 0; m = cellNext_[static_cast<std::size_t>(m)]) {
-                    if (m >= n || (winner != 0 && m >= winner))
-                        break;
-                    const Indexed &other = indexed_[static_cast<std::size_t>(m)];
-                    if (std::abs(static_cast<std::int64_t>(other.x) - ix.x) < kHitDistance &&
-                        std::abs(static_cast<std::int64_t>(other.y) - ix.y) < kHitDistance) {
-                        winner = m;
-                        break;
-                    }
-                }
-            }
-        if (winner != 0)
+        if (const int winner = clickWinner(n); winner != 0)
             add(FindingLevel::Warning, "symbols-overlap",
                 "symbol within 7 pixels of record " + recordLine(set, winner) +
                     " at zoom 1.00: a click there selects record " + decimal(winner));
@@ -544,6 +638,40 @@ void Validator::resizeRecords(std::size_t records)
     nameNext_.resize(records + 1, 0);
     cellNext_.resize(records + 1, 0);
     findings_.resize(records + 1);
+}
+
+// The name table of a full check. Filled in record order, every record would probe the table at
+// random, a cache miss each; so the active records are first put in order of their hash's slot by
+// its high bits (one counting pass), and the table fills from its start to its end, each probe near
+// the last. Within a part the records keep falling order, so each name's list grows at its head.
+void Validator::indexNames(const lmT &set)
+{
+    const std::size_t records = indexed_.size() - 1;
+    const std::size_t mask = nameSlots_.size() - 1;
+    const int partShift = std::max(std::countr_zero(nameSlots_.size()) - 11, 0);
+    std::vector<std::uint32_t> starts((nameSlots_.size() >> partShift) + 1, 0);
+    for (std::size_t n = 1; n <= records; ++n)
+        if (indexed_[n].active)
+            ++starts[((indexed_[n].nameHash & mask) >> partShift) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    nameOrder_.resize(starts.back());
+    for (std::size_t n = records; n >= 1; --n)
+        if (indexed_[n].active)
+            nameOrder_[starts[(indexed_[n].nameHash & mask) >> partShift]++] = {static_cast<std::int32_t>(n),
+                                                                                indexed_[n].nameHash};
+
+    sharedName_.assign(records + 1, -1);
+    for (const auto [n, hash] : nameOrder_) {
+        const std::size_t slot = nameSlotOf(set, n, hash);
+        NameSlot &names = nameSlots_[slot];
+        names.hash = hash;
+        const std::int32_t before = names.head;
+        linkSorted(names.head, nameNext_, n);
+        if (++names.count == 2)
+            sharedName_[static_cast<std::size_t>(before)] = static_cast<std::int32_t>(slot);
+        if (names.count >= 2)
+            sharedName_[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(slot);
+    }
 }
 
 void Validator::checkAll(const lmT &set)
@@ -562,18 +690,39 @@ void Validator::checkAll(const lmT &set)
     cellHeads_.assign(static_cast<std::size_t>(kGridColumns * kGridRows), 0);
     farCells_.clear();
     findings_.assign(records + 1, {});
+    // One pass over the records; the rest reads the indexes. A record that is clean alone and
+    // shares nothing with another record has no findings, and is not visited again.
+    clean_.assign(records + 1, false);
+    for (std::size_t n = 1; n <= records; ++n) {
+        const lmRec &rec = set.recs[n];
+        indexed_[n] = indexFor(rec);
+        clean_[n] = cleanAlone(rec, indexed_[n]);
+    }
     // From the last record down, so that every list grows at its head.
     for (std::size_t n = records; n >= 1; --n) {
-        indexed_[n] = indexFor(set.recs[n]);
-        addToIndexes(set, static_cast<int>(n));
+        const Indexed &ix = indexed_[n];
+        if (!ix.active)
+            continue;
+        linkSorted(idHead_[ix.id], idNext_, static_cast<int>(n));
+        ++idCount_[ix.id];
+        if (ix.placed)
+            linkSorted(cellHeadFor(floorDiv(ix.x, kHitDistance), floorDiv(ix.y, kHitDistance)), cellNext_,
+                       static_cast<int>(n));
     }
+    indexNames(set);
     checkHeader(set);
-    for (std::size_t n = 1; n <= records; ++n)
-        checkRecord(set, static_cast<int>(n));
     counts_[0] = counts_[1] = counts_[2] = 0;
-    for (const std::vector<Finding> &list : findings_)
-        for (const Finding &f : list)
+    for (const Finding &f : findings_[0])
+        ++counts_[static_cast<int>(f.level)];
+    for (std::size_t n = 1; n <= records; ++n) {
+        const int r = static_cast<int>(n);
+        if (clean_[n] && idCount_[indexed_[n].id] == 1 && sharedName_[n] < 0 && clickWinner(r) == 0)
+            continue;
+        checkRecord(set, r,
+                    sharedName_[n] < 0 ? nullptr : &nameSlots_[static_cast<std::size_t>(sharedName_[n])]);
+        for (const Finding &f : findings_[n])
             ++counts_[static_cast<int>(f.level)];
+    }
 }
 
 void Validator::recheckRecord(const lmT &set, int n)
@@ -617,7 +766,7 @@ void Validator::recheckRecord(const lmT &set, int n)
     uncount(findings_[0], 1);
     for (int r : affected) {
         uncount(findings_[static_cast<std::size_t>(r)], -1);
-        checkRecord(set, r);
+        checkRecord(set, r, nameSlotFor(set, r));
         uncount(findings_[static_cast<std::size_t>(r)], 1);
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/calibration.h"
+#include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"
 #include "landmarks/landmark_record.h"
 
@@ -45,6 +46,29 @@ inline constexpr const char *kCheckIds[] = {
 // cannot change it.
 std::int32_t frameColumn(long double lat, long double lon, const MapCalibration &cal);
 
+// The pixel of positions in the frame of zoom 1.00 (viewX and viewY at 4000 x 3000), for positions
+// whose conversions fit 32 bits at every view and bitmap the editor shows (the checked view
+// conversion at the largest view); nothing for the others. The same results as those conversions,
+// computed in 64-bit reals wherever that cannot change them, and by the 80-bit conversions near
+// the halves where a rounding could go the other way and far from the map.
+class FramePositions {
+public:
+    explicit FramePositions(const MapCalibration &cal);
+    std::optional<PixelPosition> operator()(float lat, float lon) const;
+
+private:
+    std::optional<PixelPosition> exact(long double lat, long double lon) const;
+
+    MapCalibration cal_;
+    long double stepX_; // the frame's degrees per pixel, as viewX and viewY compute them
+    long double stepY_;
+    double leftLon_;
+    double topLat_;
+    double columnsPerDegree_;
+    double rowsPerDegree_;
+    double inverseCosBaseLat_;
+};
+
 // What the checks need beside the records.
 struct ValidationSettings {
     LandmarkKind kind = LandmarkKind::Landmarks;
@@ -60,8 +84,9 @@ struct ValidationSettings {
     std::optional<CountAsRead> countAsRead;
 };
 
-// The checks over one set. A full check visits every record once and builds indexes (ids, names,
-// a grid of symbol positions) in flat arrays, so that 65 535 records cost a few reads of the file; a change
+// The checks over one set. A full check reads every record once and builds indexes (ids, names,
+// a grid of symbol positions) in flat arrays, then checks again only the records that may have a
+// finding (one that is clean alone and shares no id, name or click square has none); a change
 // of one record is then re-checked against those indexes: the record itself and the records that shared its
 // id, its name or its click square before or after the change, and nothing else.
 class Validator {
@@ -106,9 +131,15 @@ private:
     void addToIndexes(const lmT &set, int n);
     void removeFromIndexes(int n);
     void collectRelated(int n, std::vector<int> &into) const;
-    void checkRecord(const lmT &set, int n);
+    void indexNames(const lmT &set);
+    // `names`: the slot of the record's name, or none for a name no other active record has.
+    void checkRecord(const lmT &set, int n, const NameSlot *names);
+    const NameSlot *nameSlotFor(const lmT &set, int n) const;
+    int clickWinner(int n) const;
+    bool cleanAlone(const lmRec &rec, const Indexed &ix) const;
     void checkHeader(const lmT &set);
     std::size_t nameSlotOf(const lmT &set, int n) const;
+    std::size_t nameSlotOf(const lmT &set, int n, std::uint32_t hash) const;
     std::size_t slotHolding(int n) const;
     void dropNameSlot(std::size_t slot);
     const std::int32_t *cellHead(std::int32_t cx, std::int32_t cy) const;
@@ -116,9 +147,7 @@ private:
     void resizeRecords(std::size_t records);
 
     ValidationSettings settings_;
-    // The frame's degrees per pixel, as viewX and viewY compute them.
-    long double frameStepX_;
-    long double frameStepY_;
+    FramePositions framePositions_;
     // Whether the folder holds the LO file of each (type, number) of the set's kind.
     std::vector<bool> loPresent_;
     std::vector<Indexed> indexed_; // per record, element 0 unused
@@ -129,6 +158,15 @@ private:
     std::vector<std::int32_t> idNext_;
     std::vector<NameSlot> nameSlots_; // open addressing, a power of two at most half full
     std::vector<std::int32_t> nameNext_;
+    // During a full check: the records in the order they enter the name table, and per record
+    // the slot of its name when another active record has it too (-1 otherwise).
+    struct Named {
+        std::int32_t record;
+        std::uint32_t hash;
+    };
+    std::vector<Named> nameOrder_;
+    std::vector<std::int32_t> sharedName_;
+    std::vector<bool> clean_;
     std::vector<std::int32_t> cellHeads_; // the cells of the frame and the ring around it
     std::unordered_map<std::uint64_t, std::int32_t> farCells_; // the cells beyond that
     std::vector<std::int32_t> cellNext_;

@@ -341,6 +341,70 @@ TEST(Validation, FrameColumnAgreesWithViewX)
     }
 }
 
+// The frame pixel the checks take from 64-bit reals must be the 80-bit conversions' pixel, or
+// none where the checked conversion at the largest view refuses the position (or a coordinate is
+// not a number): on all five maps, at
+// the frame's edges and corners, on the halves of a column and of a row, and on both sides of the
+// limits where the 64-bit way hands over to the 80-bit one.
+TEST(Validation, FramePositionsAgreeWithTheConversions)
+{
+    CalibrationTable table;
+    table.calibrateMaps(-1);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1), shake(-1e-3, 1e-3);
+    // Fractions of the frame: its edges, just inside and outside them, and far beyond (up to where
+    // the largest view's column and row leave 32 bits).
+    const double spots[] = {0,   1,      1e-4,    1 - 1e-4, -1e-4, 1 + 1e-4, 0.5,   -1,     2,   -100,
+                            100, 1048.5, -1048.5, 1049,     4096,  -4096,    90000, -90000, 1e6, -1e6};
+    int far = 0, placed = 0;
+    for (int map = 0; map < kMapCount; ++map) {
+        const MapCalibration &cal = table.map(map);
+        const FramePositions frame(cal);
+        const auto agree = [&](float lat, float lon) {
+            const std::optional<PixelPosition> fast = frame(lat, lon);
+            // The checked conversions read a coordinate that is not a number as 0; the checks
+            // report it instead.
+            const bool fits = std::isfinite(lat) && std::isfinite(lon) &&
+                              checkedViewPosition(lon, lat, cal, 32000, 24000).has_value();
+            ASSERT_EQ(fast.has_value(), fits) << map << " " << lat << " " << lon;
+            if (fits) {
+                ASSERT_EQ(*fast, (PixelPosition{viewX(lon, lat, cal, 4000), viewY(lat, cal, 3000)}))
+                    << map << " " << lat << " " << lon;
+                ++placed;
+            } else {
+                ++far;
+            }
+        };
+        for (const double across : spots)
+            for (const double down : spots)
+                for (int i = 0; i < 4; ++i) {
+                    const double a = across + (i == 0 ? 0 : shake(rng)), d = down + (i == 0 ? 0 : shake(rng));
+                    agree(static_cast<float>(cal.topLat - d * cal.latSpan),
+                          static_cast<float>(cal.leftLon + a * cal.lonSpan));
+                }
+        for (int i = 0; i < 4000; ++i) {
+            // A latitude on the half of a row, or a longitude on the half of a column.
+            float lat = static_cast<float>(cal.topLat - (unit(rng) * 1.2 - 0.1) * cal.latSpan);
+            float lon = static_cast<float>(cal.leftLon + (unit(rng) * 1.2 - 0.1) * cal.lonSpan);
+            if (i % 2 == 0) {
+                const long double step = cal.latSpan / 3000;
+                lat = static_cast<float>(cal.topLat - (std::floor((cal.topLat - lat) / step) + 0.5L) * step);
+            } else {
+                const long double r = parallelRatio(lat, cal);
+                const long double q =
+                    (std::floor(r * ((lon - cal.leftLon) / (cal.lonSpan / 4000))) + 0.5L) / r;
+                lon = static_cast<float>(cal.leftLon + q * (cal.lonSpan / 4000));
+            }
+            agree(lat, lon);
+        }
+        agree(std::numeric_limits<float>::quiet_NaN(), static_cast<float>(cal.leftLon));
+        agree(static_cast<float>(cal.topLat), std::numeric_limits<float>::infinity());
+        agree(static_cast<float>(cal.topLat), std::numeric_limits<float>::max());
+    }
+    EXPECT_GT(far, 100);
+    EXPECT_GT(placed, 1000);
+}
+
 // Far off the map, the position rule is the checked view conversion at the largest view (8.00),
 // and a position that fits is reported at viewX / viewY's pixel of the frame. Longitudes are drawn
 // around the one where the largest view's column leaves the 32-bit integers, east and west, and on
