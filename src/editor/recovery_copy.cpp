@@ -198,7 +198,8 @@ Bytes encodeRecoveryCopy(const RecoveryOrigin &origin, const lmT &set, std::stri
     out.u16(kVersion);
     out.u8(static_cast<std::uint8_t>(origin.map));
     out.u8(origin.kind == LandmarkKind::Landmarks ? 0 : 1);
-    out.optionalText(origin.sourceFile ? std::optional(pathText(*origin.sourceFile)) : std::nullopt);
+    const bool hasSource = origin.sourceFile && !origin.sourceFile->empty();
+    out.optionalText(hasSource ? std::optional(pathText(*origin.sourceFile)) : std::nullopt);
     out.optionalText(origin.templateEntry);
     out.text(comment);
     out.u32(static_cast<std::uint32_t>(file.size()));
