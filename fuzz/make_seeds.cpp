@@ -360,8 +360,12 @@ void recoverySeeds(const fs::path &dir)
 
 std::vector<std::string> recoveryWords()
 {
-    return {"VLMRECOV", std::string("\x01\x00", 2), std::string(4, '\0'), std::string("\x3f\x00", 2),
-            std::string("\xff\xff\xff\xff", 4), "Gravik-mark-2003"};
+    return {"VLMRECOV",
+            std::string("\x01\x00", 2),
+            std::string(4, '\0'),
+            std::string("\x3f\x00", 2),
+            std::string("\xff\xff\xff\xff", 4),
+            "Gravik-mark-2003"};
 }
 
 } // namespace

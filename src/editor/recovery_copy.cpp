@@ -20,20 +20,15 @@ constexpr std::uint32_t kMaxNameSize = 64u << 10;
 constexpr std::uint32_t kMaxCommentSize = 1u << 20;
 constexpr std::uint32_t kMaxSetSize = lmT::kHeaderSize + lmT::kMaxCount * lmRec::kSize;
 
-// Byte layouts are written field by field (little-endian), as the landmark files are.
+// Byte layouts are written field by field (little-endian), as the landmark files are, into one
+// buffer reserved at its final size: the copy of a large set is written every few seconds, and
+// regrowing a buffer of megabytes costs more than writing it.
 class Writer {
 public:
+    explicit Writer(std::size_t size) { bytes_.reserve(size); }
     void u8(std::uint8_t v) { bytes_.push_back(v); }
-    void u16(std::uint16_t v)
-    {
-        const std::size_t at = grow(2);
-        putU16(bytes_.data() + at, v);
-    }
-    void u32(std::uint32_t v)
-    {
-        const std::size_t at = grow(4);
-        putU32(bytes_.data() + at, v);
-    }
+    void u16(std::uint16_t v) { putU16(grow(2), v); }
+    void u32(std::uint32_t v) { putU32(grow(4), v); }
     void raw(std::span<const std::uint8_t> v) { bytes_.insert(bytes_.end(), v.begin(), v.end()); }
     void text(std::string_view v)
     {
@@ -45,15 +40,16 @@ public:
         u8(v ? 1 : 0);
         text(v ? std::string_view(*v) : std::string_view());
     }
-    Bytes take() { return std::move(bytes_); }
-
-private:
-    std::size_t grow(std::size_t n)
+    // `n` bytes at the end for the caller to fill.
+    std::uint8_t *grow(std::size_t n)
     {
         const std::size_t at = bytes_.size();
         bytes_.resize(at + n);
-        return at;
+        return bytes_.data() + at;
     }
+    Bytes take() { return std::move(bytes_); }
+
+private:
     Bytes bytes_;
 };
 
@@ -187,40 +183,46 @@ RecoveryOrigin recoveryOriginOf(const LandmarkDocument &document)
 
 Bytes encodeRecoveryCopy(const RecoveryOrigin &origin, const lmT &set, std::string_view comment)
 {
-    // The save's own encoding, over a copy: the save stamps the header it writes into the set,
-    // and keeping a copy is no save. A few milliseconds for the largest set, every few seconds.
-    lmT saved = set;
-    const Cp1252Text savedComment = utf8ToCp1252(comment);
-    const Bytes file = encodeLandmarkFile(saved, savedComment.bytes.value_or(std::string()));
-
-    Writer out;
-    out.raw(std::span(reinterpret_cast<const std::uint8_t *>(kMagic.data()), kMagic.size()));
-    out.u16(kVersion);
-    out.u8(static_cast<std::uint8_t>(origin.map));
-    out.u8(origin.kind == LandmarkKind::Landmarks ? 0 : 1);
     const bool hasSource = origin.sourceFile && !origin.sourceFile->empty();
-    out.optionalText(hasSource ? std::optional(pathText(*origin.sourceFile)) : std::nullopt);
-    out.optionalText(origin.templateEntry);
-    out.text(comment);
-    out.u32(static_cast<std::uint32_t>(file.size()));
-    out.raw(file);
-
-    // Compared as bytes: a NaN or a negative zero is data too.
-    Writer kept;
-    std::uint32_t keptCount = 0;
+    const std::optional<std::string> source =
+        hasSource ? std::optional(pathText(*origin.sourceFile)) : std::nullopt;
+    // The records a save leaves out that hold data, compared as bytes: a NaN or a negative zero
+    // is data too.
+    std::vector<std::uint16_t> kept;
     std::array<std::uint8_t, lmRec::kSize> record{};
     for (std::size_t n = 1; n < set.recs.size(); ++n) {
         if (set.recs[n].isActive())
             continue;
         set.recs[n].encode(record.data());
-        if (allZero(record))
-            continue;
-        kept.u16(static_cast<std::uint16_t>(n));
-        kept.raw(record);
-        ++keptCount;
+        if (!allZero(record))
+            kept.push_back(static_cast<std::uint16_t>(n));
     }
-    out.u32(keptCount);
-    out.raw(kept.take());
+    const std::size_t records = set.recordCount();
+    const std::size_t fileSize = lmT::kHeaderSize + records * lmRec::kSize;
+    const std::size_t size = kMagic.size() + 4 + 2 * 5 + (source ? source->size() : 0) +
+                             (origin.templateEntry ? origin.templateEntry->size() : 0) + 4 + comment.size() +
+                             4 + fileSize + 4 + kept.size() * (2 + lmRec::kSize);
+
+    Writer out(size);
+    out.raw(std::span(reinterpret_cast<const std::uint8_t *>(kMagic.data()), kMagic.size()));
+    out.u16(kVersion);
+    out.u8(static_cast<std::uint8_t>(origin.map));
+    out.u8(origin.kind == LandmarkKind::Landmarks ? 0 : 1);
+    out.optionalText(source);
+    out.optionalText(origin.templateEntry);
+    out.text(comment);
+    // The save's own encoding, without the save's stamping of the set's header: keeping a copy
+    // is no save. A comment the code page cannot hold (which a save refuses) is left out.
+    out.u32(static_cast<std::uint32_t>(fileSize));
+    const std::array<std::uint8_t, lmT::kHeaderSize> header =
+        stampedHeader(set, utf8ToCp1252(comment).bytes.value_or(std::string()));
+    out.raw(header);
+    encodeSavedRecords(set, out.grow(records * lmRec::kSize));
+    out.u32(static_cast<std::uint32_t>(kept.size()));
+    for (const std::uint16_t n : kept) {
+        out.u16(n);
+        set.recs[n].encode(out.grow(lmRec::kSize));
+    }
     return out.take();
 }
 
@@ -256,8 +258,8 @@ Result<RecoveryCopy> decodeRecoveryCopy(std::span<const std::uint8_t> bytes, con
     std::uint32_t keptCount = 0;
     if (!in.u8("the map", map) || !in.u8("the kind", kind) || !in.optionalText("the source file", source) ||
         !in.optionalText("the template folder", copy.origin.templateEntry) ||
-        !in.text("the comment", kMaxCommentSize, copy.comment) || !in.block("the landmark file", kMaxSetSize, file) ||
-        !in.u32("the kept records", keptCount))
+        !in.text("the comment", kMaxCommentSize, copy.comment) ||
+        !in.block("the landmark file", kMaxSetSize, file) || !in.u32("the kept records", keptCount))
         return refused(in.error());
     if (!isMapIndex(map))
         return refused("its map is " + decimal(map) + ", not 0 .. 4");

@@ -23,7 +23,8 @@ QString whatWasKept(const RecoveryCopy &copy)
     if (origin.sourceFile)
         return nativePath(*origin.sourceFile);
     return QStringLiteral("%1 of %2 (saved to no file yet)")
-        .arg(origin.kind == LandmarkKind::Landmarks ? QStringLiteral("landmarks") : QStringLiteral("brigades"),
+        .arg(origin.kind == LandmarkKind::Landmarks ? QStringLiteral("landmarks")
+                                                    : QStringLiteral("brigades"),
              QString::fromLatin1(kMapNames.at(static_cast<std::size_t>(origin.map))));
 }
 
@@ -100,9 +101,10 @@ bool CrashRecovery::offerStaleCopies()
         }();
         if (!copy) {
             const std::filesystem::path aside = RecoveryStore::setAside(copyFile);
-            prompter_.message(QStringLiteral("Changes kept by an earlier run cannot be restored: %1\nThe copy "
-                                             "stays as %2.")
-                                  .arg(QString::fromStdString(copy.error().message()), nativePath(aside)));
+            prompter_.message(
+                QStringLiteral("Changes kept by an earlier run cannot be restored: %1\nThe copy "
+                               "stays as %2.")
+                    .arg(QString::fromStdString(copy.error().message()), nativePath(aside)));
             continue;
         }
         switch (prompter_.askRestoreRecovery(offerText(*copy, copyFile.file))) {

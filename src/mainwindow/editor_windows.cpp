@@ -35,7 +35,8 @@ EditorWindows createEditorWindows(const std::filesystem::path &programFolder, Pr
 void startCrashRecovery(EditorWindows &windows, const std::filesystem::path &folder, Prompter &prompter,
                         int delayMs)
 {
-    windows.recovery = std::make_unique<CrashRecovery>(*windows.document, *windows.form, prompter, folder, delayMs);
+    windows.recovery =
+        std::make_unique<CrashRecovery>(*windows.document, *windows.form, prompter, folder, delayMs);
 }
 
 } // namespace vandor

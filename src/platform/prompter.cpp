@@ -78,7 +78,8 @@ Prompter::ProblemsChoice QtPrompter::askSaveWithProblems(const QString &text)
 
 Prompter::RecoveryChoice QtPrompter::askRestoreRecovery(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton, parent_);
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
+                    parent_);
     QPushButton *restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
     box.setDefaultButton(restore);

@@ -43,7 +43,8 @@ std::filesystem::file_time_type modified(const std::filesystem::path &file)
 
 std::filesystem::path RecoveryStore::defaultFolder()
 {
-    return pathFromQString(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)) / "recovery";
+    return pathFromQString(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)) /
+           "recovery";
 }
 
 RecoveryStore::RecoveryStore(std::filesystem::path folder) : folder_(std::move(folder))
@@ -114,8 +115,9 @@ std::vector<RecoveryStore::StaleCopy> RecoveryStore::takeStaleCopies()
         if (std::unique_ptr<QLockFile> lock = lockAt(nativePath(lockFile)); lock->tryLock(0))
             lock->unlock();
     }
-    std::stable_sort(stale.begin(), stale.end(),
-                     [](const StaleCopy &a, const StaleCopy &b) { return modified(a.file) > modified(b.file); });
+    std::stable_sort(stale.begin(), stale.end(), [](const StaleCopy &a, const StaleCopy &b) {
+        return modified(a.file) > modified(b.file);
+    });
     return stale;
 }
 

@@ -49,8 +49,8 @@ struct RoundTrip {
     const char *name;
     RecoveryOrigin origin;
     lmT set;
-    std::string comment;       // UTF-8
-    std::string savedComment;  // what the landmark file inside carries, Windows-1252
+    std::string comment;      // UTF-8
+    std::string savedComment; // what the landmark file inside carries, Windows-1252
 };
 
 class RecoveryCopyRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
@@ -83,21 +83,23 @@ RecoveryOrigin origin(std::optional<std::filesystem::path> source, int map, Land
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, RecoveryCopyRoundTrip,
-    ::testing::Values(
-        RoundTrip{"ReadFromATemplate",
-                  origin(std::filesystem::path("/maps/LMdefault/lndmrks3.mlf"), 3, LandmarkKind::Landmarks,
-                         "LMdefault"),
-                  mixedSet(), "R\xC3\xA9ims trenches", "R\xE9ims trenches"},
-        RoundTrip{"BrigadesOfATypedFolder", origin(std::nullopt, 4, LandmarkKind::Brigades, std::nullopt),
-                  stateWith(activeRecords(2)).lmSet, "", ""},
-        // A comment the code page cannot hold: the save refuses it, the copy keeps it as text.
-        RoundTrip{"CommentOutsideTheCodePage", origin(std::nullopt, 0, LandmarkKind::Landmarks, "LMdefault"),
-                  stateWith(activeRecords(1)).lmSet, "\xE6\x97\xA5 map", ""},
-        // Only the comment changed before any load: the set is the bare header.
-        RoundTrip{"NeverReadSet", origin(std::nullopt, 1, LandmarkKind::Landmarks, "LMdefault"), lmT{},
-                  "notes", "notes"},
-        RoundTrip{"SetWithNoRecords", origin(std::filesystem::path("empty.mlf"), 2, LandmarkKind::Landmarks, "x"),
-                  stateWith({}).lmSet, "", ""}),
+    ::testing::Values(RoundTrip{"ReadFromATemplate",
+                                origin(std::filesystem::path("/maps/LMdefault/lndmrks3.mlf"), 3,
+                                       LandmarkKind::Landmarks, "LMdefault"),
+                                mixedSet(), "R\xC3\xA9ims trenches", "R\xE9ims trenches"},
+                      RoundTrip{"BrigadesOfATypedFolder",
+                                origin(std::nullopt, 4, LandmarkKind::Brigades, std::nullopt),
+                                stateWith(activeRecords(2)).lmSet, "", ""},
+                      // A comment the code page cannot hold: the save refuses it, the copy keeps it as text.
+                      RoundTrip{"CommentOutsideTheCodePage",
+                                origin(std::nullopt, 0, LandmarkKind::Landmarks, "LMdefault"),
+                                stateWith(activeRecords(1)).lmSet, "\xE6\x97\xA5 map", ""},
+                      // Only the comment changed before any load: the set is the bare header.
+                      RoundTrip{"NeverReadSet", origin(std::nullopt, 1, LandmarkKind::Landmarks, "LMdefault"),
+                                lmT{}, "notes", "notes"},
+                      RoundTrip{"SetWithNoRecords",
+                                origin(std::filesystem::path("empty.mlf"), 2, LandmarkKind::Landmarks, "x"),
+                                stateWith({}).lmSet, "", ""}),
     [](const ::testing::TestParamInfo<RoundTrip> &info) { return std::string(info.param.name); });
 
 TEST(RecoveryCopy, TakesItsOriginFromTheDocument)
@@ -114,8 +116,8 @@ TEST(RecoveryCopy, TakesItsOriginFromTheDocument)
 
     const Result<RecoveryCopy> copy = decodeRecoveryCopy(encodeRecoveryCopy(document), "copy");
     ASSERT_TRUE(copy) << copy.error().message();
-    EXPECT_EQ(copy->origin, origin(std::filesystem::path("Mod folder/brigade2.mbf"), 2, LandmarkKind::Brigades,
-                                   "Mod folder"));
+    EXPECT_EQ(copy->origin, origin(std::filesystem::path("Mod folder/brigade2.mbf"), 2,
+                                   LandmarkKind::Brigades, "Mod folder"));
     EXPECT_EQ(copy->comment, "kept");
     EXPECT_EQ(bytesOfRecords(copy->set), bytesOfRecords(document.state().lmSet));
 
@@ -132,14 +134,14 @@ Bytes smallCopy()
     std::vector<RecordFields> records = activeRecords(2);
     records[1].ncord = -records[1].ncord;
     records[1].ecord = -records[1].ecord;
-    return encodeRecoveryCopy(origin(std::nullopt, 1, LandmarkKind::Landmarks, "LM"), stateWith(records).lmSet,
-                              "c");
+    return encodeRecoveryCopy(origin(std::nullopt, 1, LandmarkKind::Landmarks, "LM"),
+                              stateWith(records).lmSet, "c");
 }
 
 // Offsets in smallCopy().
-constexpr std::size_t kMapAt = 10, kKindAt = 11, kSourceMarkAt = 12, kEntryLengthAt = 18, kCommentLengthAt = 24,
-                      kFileLengthAt = 29, kFileAt = 33, kFileSize = 100 + 2 * 63, kKeptCountAt = kFileAt + kFileSize,
-                      kKeptNumberAt = kKeptCountAt + 4;
+constexpr std::size_t kMapAt = 10, kKindAt = 11, kSourceMarkAt = 12, kEntryLengthAt = 18,
+                      kCommentLengthAt = 24, kFileLengthAt = 29, kFileAt = 33, kFileSize = 100 + 2 * 63,
+                      kKeptCountAt = kFileAt + kFileSize, kKeptNumberAt = kKeptCountAt + 4;
 
 struct Damage {
     const char *name;
@@ -172,8 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"NewerVersion", [](Bytes &b) { b[8] = 2; }, "format version is 2"},
         Damage{"MapBeyondFour", [](Bytes &b) { b[kMapAt] = 5; }, "its map is 5"},
         Damage{"UnknownKind", [](Bytes &b) { b[kKindAt] = 2; }, "its kind is 2"},
-        Damage{"PresentMarkNotABoolean", [](Bytes &b) { b[kSourceMarkAt] = 7; }, "the mark of the source file is 7"},
-        Damage{"SourceMarkedPresentButEmpty", [](Bytes &b) { b[kSourceMarkAt] = 1; }, "the source file is empty"},
+        Damage{"PresentMarkNotABoolean", [](Bytes &b) { b[kSourceMarkAt] = 7; },
+               "the mark of the source file is 7"},
+        Damage{"SourceMarkedPresentButEmpty", [](Bytes &b) { b[kSourceMarkAt] = 1; },
+               "the source file is empty"},
         Damage{"NameLengthBeyondTheFile", [](Bytes &b) { put32(b, kEntryLengthAt, 60000); },
                "ends inside the template folder"},
         Damage{"HugeCommentLength", [](Bytes &b) { put32(b, kCommentLengthAt, 0xFFFFFFFFu); },
@@ -184,13 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
                    b.erase(b.begin() + static_cast<std::ptrdiff_t>(kFileAt));
                },
                "not the 100-byte header and whole records"},
-        Damage{"HeaderNotAsSaved", [](Bytes &b) { b[kFileAt + 22] = 64; }, "a header that a save does not write"},
+        Damage{"HeaderNotAsSaved", [](Bytes &b) { b[kFileAt + 22] = 64; },
+               "a header that a save does not write"},
         Damage{"MoreKeptRecordsThanTheSet", [](Bytes &b) { put32(b, kKeptCountAt, 3); },
                "3 kept records for a set of 2"},
         Damage{"KeptRecordBeyondTheSet", [](Bytes &b) { b[kKeptNumberAt] = 9; }, "kept record 9"},
         Damage{"KeptRecordWhereTheFileHoldsOne", [](Bytes &b) { b[kKeptNumberAt] = 1; },
                "kept record 1 does not match"},
-        Damage{"CutInsideTheKeptRecords", [](Bytes &b) { b.resize(b.size() - 1); }, "ends inside the kept records"},
+        Damage{"CutInsideTheKeptRecords", [](Bytes &b) { b.resize(b.size() - 1); },
+               "ends inside the kept records"},
         Damage{"BytesAfterTheLastField", [](Bytes &b) { b.push_back(0); }, "1 bytes follow the last field"}),
     [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
 

@@ -7,8 +7,6 @@
 // Time budget: the program's 300 s (tests/CMakeLists.txt); each killed editor takes a few seconds
 // on a busy machine, and every wait polls with a generous limit instead of sleeping.
 
-#include <csignal>
-
 #include <QProcess>
 #include <QTimer>
 
@@ -33,7 +31,8 @@ std::vector<fs::path> filesEndingIn(const fs::path &folder, const std::string &s
     std::error_code ec;
     for (const fs::directory_entry &entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             found.push_back(entry.path());
     }
     return found;
@@ -257,7 +256,8 @@ void RecoveryTest::killedEditorIsRestored()
     QVERIFY(windows.recovery->offerStaleCopies());
     QCOMPARE(prompter.shown().size(), std::size_t{1});
     QCOMPARE(prompter.shown().front().kind, ScriptedPrompter::Kind::RecoveryQuestion);
-    QVERIFY2(prompter.shown().front().text.contains("lndmrks0.mlf"), qPrintable(prompter.shown().front().text));
+    QVERIFY2(prompter.shown().front().text.contains("lndmrks0.mlf"),
+             qPrintable(prompter.shown().front().text));
 
     // The killed run's set, byte for byte, as unsaved changes on its map with its picture.
     const QString comment = find<QLineEdit>("comment")->text();
