@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor/landmark_exchange.h"
+#include "editor/recovery_copy.h"
 #include "landmarks/landmark_file.h"
 #include "objects/lo_file.h"
 #include "objects/lo_file_list.h"
@@ -454,6 +455,37 @@ std::vector<std::string> templateNameWords()
             "..", "lndmrks1.mlf",       "Desert"};
 }
 
+void recoverySeeds(const fs::path &dir)
+{
+    vandor::RecoveryOrigin origin;
+    origin.sourceFile = fs::path("LMdefault") / "lndmrks0.mlf";
+    origin.templateEntry = "LMdefault";
+    writeFile(dir / "three.lmrecovery", vandor::encodeRecoveryCopy(origin, landmarkSet(3), "kept"));
+
+    // A de-activated record and one with a NaN coordinate: records the save leaves out.
+    vandor::lmT inactive = landmarkSet(4);
+    inactive.recs[2].ncord = -inactive.recs[2].ncord;
+    inactive.recs[2].ecord = -inactive.recs[2].ecord;
+    inactive.recs[4].ncord = std::numeric_limits<float>::quiet_NaN();
+    origin.map = 4;
+    origin.kind = vandor::LandmarkKind::Brigades;
+    origin.templateEntry.reset();
+    writeFile(dir / "inactive.lmrecovery", vandor::encodeRecoveryCopy(origin, inactive, "\xC3\xA9t\xC3\xA9"));
+
+    // A set never read, changed only in its comment.
+    writeFile(dir / "never_read.lmrecovery", vandor::encodeRecoveryCopy({}, vandor::lmT{}, "notes"));
+}
+
+std::vector<std::string> recoveryWords()
+{
+    return {"VLMRECOV",
+            std::string("\x01\x00", 2),
+            std::string(4, '\0'),
+            std::string("\x3f\x00", 2),
+            std::string("\xff\xff\xff\xff", 4),
+            "Gravik-mark-2003"};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -477,6 +509,7 @@ int main(int argc, char **argv)
             {"fuzz_exchange", landmarkExchangeSeeds, landmarkWords},
             {"fuzz_exchange_geojson", geoJsonSeeds, geoJsonWords},
             {"fuzz_exchange_csv", csvSeeds, csvWords},
+            {"fuzz_recovery_copy", recoverySeeds, recoveryWords},
         };
         for (const Target &t : targets) {
             fs::create_directories(out / t.name);

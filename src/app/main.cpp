@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QTimer>
 
 #include "common/file_io.h"
 #include "mainwindow/editor_windows.h"
 #include "objects/object_types.h"
 #include "platform/controls.h"
 #include "platform/prompter.h"
+#include "platform/recovery_store.h"
 
 int main(int argc, char *argv[])
 {
@@ -18,5 +20,9 @@ int main(int argc, char *argv[])
     vandor::EditorWindows windows = vandor::createEditorWindows(vandor::exeFolder(), prompter);
     prompter.setParent(windows.form.get());
     windows.form->show();
+    // Unsaved changes are kept in the user's data folder while the editor runs; what a run that
+    // did not end cleanly left there is offered once the window shows.
+    vandor::startCrashRecovery(windows, vandor::RecoveryStore::defaultFolder(), prompter);
+    QTimer::singleShot(0, windows.recovery.get(), &vandor::CrashRecovery::offerStaleCopies);
     return app.exec();
 }

@@ -103,6 +103,7 @@ ChangeReport LandmarkDocument::select(int selLM)
 void LandmarkDocument::replaceSet(lmT set, int gsIndex)
 {
     takeLoadedSet(state_, std::move(set));
+    sourceFile_.reset();
     state_.elevRaise = elevRaiseAfterLoad(state_.lmSet);
     state_.selLM = 0;
     state_.calibration.calibrateMaps(gsIndex);

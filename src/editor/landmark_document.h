@@ -111,6 +111,12 @@ public:
     // The same for an imported set, which matches no file and so is modified afterwards.
     ChangeReport importSet(lmT set, int gsIndex);
 
+    // The landmark file the open set was read from, which a save back writes; none before the
+    // first load and after an import. Both steps above drop it: the map load names the file it
+    // read afterwards (readMapLandmarks), a restored recovery copy the file of the run it kept.
+    const std::optional<std::filesystem::path> &sourceFile() const { return sourceFile_; }
+    void setSourceFile(std::optional<std::filesystem::path> file) { sourceFile_ = std::move(file); }
+
     // The comment as the window shows it (UTF-8). A change by the user is a change to save; a
     // change from code (a load) is not.
     const std::string &comment() const { return comment_; }
@@ -162,6 +168,7 @@ private:
     std::filesystem::path programFolder_;
     std::string comment_;
     MapChoice choice_;
+    std::optional<std::filesystem::path> sourceFile_;
 };
 
 } // namespace vandor

@@ -36,6 +36,7 @@ Result<MapLandmarks> readMapLandmarks(LandmarkDocument &document, const std::fil
     const CountAsRead countAsRead{loaded->storedCount, loaded->set.recordCount()};
     out.comment = std::move(loaded->comment);
     out.report = document.loadSet(std::move(loaded->set), countAsRead, gsIndex);
+    document.setSourceFile(file);
     out.listLines = navigationLines(document.state().lmSet);
     out.elevationCaption = elevationButtonCaption(document.state().elevRaise);
     return out;

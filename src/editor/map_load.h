@@ -37,7 +37,8 @@ struct MapLandmarks {
 };
 
 // Reads `file` and, when that succeeded, puts the set in place of the open one (loadSet with
-// the Island factor of `gsIndex`). On failure the open set stays and the error names the file.
+// the Island factor of `gsIndex`), which a save back then writes to `file`. On failure the open set
+// stays and the error names the file.
 Result<MapLandmarks> readMapLandmarks(LandmarkDocument &document, const std::filesystem::path &file,
                                       int gsIndex);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/byte_order.h"
 #include "common/text.h"
 
 namespace vandor {
@@ -123,29 +124,42 @@ Result<LoadedLandmarks> loadLandmarkFile(const std::filesystem::path &path)
     return loaded;
 }
 
-Bytes encodeLandmarkFile(lmT &set, std::string_view comment)
+std::array<std::uint8_t, kHeaderSize> stampedHeader(const lmT &set, std::string_view comment)
 {
-    std::fill(set.header.begin() + kMarkAt, set.header.end(), std::uint8_t{' '});
-    std::copy(kEditorMark.begin(), kEditorMark.end(), set.header.begin() + kMarkAt);
+    std::array<std::uint8_t, kHeaderSize> header = set.header;
+    std::fill(header.begin() + kMarkAt, header.end(), std::uint8_t{' '});
+    std::copy(kEditorMark.begin(), kEditorMark.end(), header.begin() + kMarkAt);
     const std::size_t kept = std::min(comment.size(), kCommentSize);
-    std::copy_n(comment.begin(), kept, set.header.begin() + kCommentAt);
+    std::copy_n(comment.begin(), kept, header.begin() + kCommentAt);
     if (kept < kCommentSize)
-        set.header[kCommentAt + kept] = 0;
-
-    const std::size_t records = set.recordCount();
+        header[kCommentAt + kept] = 0;
     // The records go out 63 bytes apart, so the header must say so: a file read with another
     // record size would otherwise read back with a different count, losing records (a larger
     // size) or gaining empty ones (a smaller size).
-    if (records > 0)
-        set.setRecsize(static_cast<std::uint16_t>(lmRec::kSize));
-    Bytes bytes(kHeaderSize + records * lmRec::kSize, 0);
-    std::copy(set.header.begin(), set.header.end(), bytes.begin());
+    if (set.recordCount() > 0)
+        putU16(header.data() + 22, static_cast<std::uint16_t>(lmRec::kSize));
+    return header;
+}
+
+void encodeSavedRecords(const lmT &set, std::uint8_t *out)
+{
     // Inactive records (de-activated ones, with negated coordinates, included) go to disk as
     // zeros in their slot: the game skips them, and the slot numbers of the others stay put.
-    std::uint8_t *p = bytes.data() + kHeaderSize;
-    for (std::size_t n = 1; n <= records; ++n, p += lmRec::kSize)
+    const std::size_t records = set.recordCount();
+    for (std::size_t n = 1; n <= records; ++n, out += lmRec::kSize) {
         if (set.recs[n].isActive())
-            set.recs[n].encode(p);
+            set.recs[n].encode(out);
+        else
+            std::fill_n(out, lmRec::kSize, std::uint8_t{0});
+    }
+}
+
+Bytes encodeLandmarkFile(lmT &set, std::string_view comment)
+{
+    set.header = stampedHeader(set, comment);
+    Bytes bytes(kHeaderSize + set.recordCount() * lmRec::kSize);
+    std::copy(set.header.begin(), set.header.end(), bytes.begin());
+    encodeSavedRecords(set, bytes.data() + kHeaderSize);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -55,6 +56,12 @@ Result<LoadedLandmarks> decodeLandmarkFile(std::span<const std::uint8_t> bytes, 
 // as 63 zero bytes so that the slots keep their numbers. A set that was never read (no records)
 // gives just the 100-byte header.
 Bytes encodeLandmarkFile(lmT &set, std::string_view comment);
+
+// The two halves of encodeLandmarkFile for a set that must stay as it is (the editor's recovery
+// copy): the header the save stamps, and records 1..n as the save writes them into `out`
+// (n * 63 bytes).
+std::array<std::uint8_t, lmT::kHeaderSize> stampedHeader(const lmT &set, std::string_view comment);
+void encodeSavedRecords(const lmT &set, std::uint8_t *out);
 
 // Writes `set` to `path` atomically (see encodeLandmarkFile for the bytes). On failure the
 // previous file of that name is left byte-identical and the error carries the system's text.

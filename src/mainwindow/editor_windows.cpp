@@ -32,4 +32,11 @@ EditorWindows createEditorWindows(const std::filesystem::path &programFolder, Pr
     return w;
 }
 
+void startCrashRecovery(EditorWindows &windows, const std::filesystem::path &folder, Prompter &prompter,
+                        int delayMs)
+{
+    windows.recovery =
+        std::make_unique<CrashRecovery>(*windows.document, *windows.form, prompter, folder, delayMs);
+}
+
 } // namespace vandor

@@ -7,6 +7,7 @@
 #include "detailview/detail_view.h"
 #include "loview/lo_view.h"
 #include "mainwindow/about_window.h"
+#include "mainwindow/crash_recovery.h"
 #include "mainwindow/main_window.h"
 #include "platform/document_signals.h"
 
@@ -22,6 +23,7 @@ struct EditorWindows {
     std::unique_ptr<Tloview> loview;
     std::unique_ptr<Tcopyright> about;
     std::unique_ptr<Tloeditor> loeditor;
+    std::unique_ptr<CrashRecovery> recovery; // none until startCrashRecovery
 
     EditorWindows() = default;
     EditorWindows(EditorWindows &&) = default;
@@ -35,10 +37,12 @@ struct EditorWindows {
         loview = std::move(other.loview);
         about = std::move(other.about);
         loeditor = std::move(other.loeditor);
+        recovery = std::move(other.recovery);
         return *this;
     }
     void reset()
     {
+        recovery.reset();
         loeditor.reset();
         about.reset();
         loview.reset();
@@ -51,5 +55,11 @@ struct EditorWindows {
 // About window, the map detail viewer), all hidden, and ties them together. Closing the main
 // window ends the program; the secondary windows do not keep it running.
 EditorWindows createEditorWindows(const std::filesystem::path &programFolder, Prompter &prompter);
+
+// Keeps unsaved changes of these windows for recovery in `folder` (RecoveryStore::defaultFolder()
+// in the program; a test's own folder in the tests), a copy every `delayMs` at most. The offer of
+// earlier runs' copies is then windows.recovery->offerStaleCopies(), once the main window shows.
+void startCrashRecovery(EditorWindows &windows, const std::filesystem::path &folder, Prompter &prompter,
+                        int delayMs = CrashRecovery::kDelayMs);
 
 } // namespace vandor

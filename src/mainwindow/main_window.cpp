@@ -208,17 +208,8 @@ void TForm1::getapic()
         prompter_.message(QString::fromStdString(plan.refusal));
         return;
     }
-    std::filesystem::path picture = plan.autoPicture;
-    if (!autoload->isChecked()) {
-        FileDialogRequest request;
-        request.presetName = QString::fromLatin1(plan.pictureName);
-        const std::optional<QString> chosenFile = prompter_.openFileName(request);
-        if (!chosenFile)
-            return;
-        picture = pathFromQString(*chosenFile);
-    }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(picture, ec))
+    const std::optional<std::filesystem::path> picture = chooseMapPicture(plan);
+    if (!picture)
         return;
 
     // The file read replaces the set: changes not saved yet are offered for saving first, and
@@ -236,7 +227,28 @@ void TForm1::getapic()
         showLoadedSet(read->elevationCaption, read->listLines);
         comment->setText(fromCp1252(read->comment));
     }
+    showMapPicture(plan, *picture);
+}
 
+std::optional<std::filesystem::path> TForm1::chooseMapPicture(const MapLoadPlan &plan)
+{
+    std::filesystem::path picture = plan.autoPicture;
+    if (!autoload->isChecked()) {
+        FileDialogRequest request;
+        request.presetName = QString::fromLatin1(plan.pictureName);
+        const std::optional<QString> chosenFile = prompter_.openFileName(request);
+        if (!chosenFile)
+            return std::nullopt;
+        picture = pathFromQString(*chosenFile);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(picture, ec))
+        return std::nullopt;
+    return picture;
+}
+
+void TForm1::showMapPicture(const MapLoadPlan &plan, const std::filesystem::path &picture)
+{
     Label5->setText(QStringLiteral("x: %1 y: %2").arg(state_.bitmapWidth).arg(state_.bitmapHeight));
     setViewSize(4000, 3000); // the reference frame of the calibration, zoom 1.00
     view().zoomLevel = 1024;
@@ -325,13 +337,9 @@ void TForm1::savelndmrks()
         prompter_.message(QStringLiteral(" Landmarks file not saved...."));
         return;
     }
-    const std::optional<std::string> text = toCp1252(comment->text());
-    if (!text) {
-        prompter_.message(
-            QStringLiteral("The comment holds \"%1\", which a landmark file cannot store. Nothing was saved.")
-                .arg(firstCharacterOutsideCp1252(comment->text())));
+    const std::optional<std::string> text = commentForSave();
+    if (!text)
         return;
-    }
     if (const Result<void> saved = document_.save(pathFromQString(*file), *text).result; !saved)
         prompter_.message(QString::fromStdString(saved.error().message()));
     recheckProblems();

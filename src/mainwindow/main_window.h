@@ -12,6 +12,7 @@
 #include "editor/edit_outcome.h"
 #include "editor/editor_state.h"
 #include "editor/map_click.h"
+#include "editor/map_load.h"
 #include "editor/pointer_readout.h"
 #include "editor/validation.h"
 #include "landmarks/landmark_record.h"
@@ -33,6 +34,7 @@ class QScrollArea;
 
 namespace vandor {
 
+struct RecoveryCopy;
 class FinderWindow;
 class MapImageWidget;
 class ProblemsWindow;
@@ -78,6 +80,14 @@ public:
     void draw(int k);
     void savelndmrks();
     void saveAsClick();
+    // "File" > "Save" (Ctrl+S, main_window_save.cpp): the set back to the file it was read from,
+    // no dialog; before any load, the save button's dialog.
+    void saveClick();
+    // Puts a recovery copy in place as unsaved changes: the copy's map, kind and folder chosen in
+    // the boxes, the map's picture loaded as "Load this map" loads it (the template is not read),
+    // the set and comment as kept, a save back going to the copy's file. False when the user kept
+    // unsaved changes of this run instead (Cancel).
+    bool restoreRecoveredSet(const RecoveryCopy &copy);
     void filltemplate();
     void chgLMtemplate();
     void redomap();
@@ -140,6 +150,14 @@ private:
     // or drops them. True when the caller may go on: nothing was unsaved, the changes were saved,
     // or the user gave them up; false after Cancel or a save that was cancelled or failed.
     bool offerToSaveChanges();
+    // The steps of "Load this map" around the template read: the map picture (the chosen map's
+    // own, or one asked for when the automatic load is off), none when cancelled or not a file;
+    // then the picture loaded and everything that follows it shown.
+    std::optional<std::filesystem::path> chooseMapPicture(const MapLoadPlan &plan);
+    void showMapPicture(const MapLoadPlan &plan, const std::filesystem::path &picture);
+    // The comment box's text as the code page's bytes; nothing, after telling the user, when it
+    // holds a character a landmark file cannot store.
+    std::optional<std::string> commentForSave();
     // After a set was read or imported: the elevation caption and the navigation list follow it.
     void showLoadedSet(const std::string &elevationCaption, const std::vector<std::string> &listLines);
     // Writes the map, kind, template folder and LO file chosen in the boxes into the document.
@@ -154,6 +172,7 @@ private:
     EditorState &view() { return document_.document().workingState(); }
     // The "File" menu's export and import of GeoJSON and CSV (main_window_exchange.cpp).
     void buildExchangeMenu(QMenuBar *bar);
+    void buildSaveMenu(QMenuBar *bar);
     void exportLandmarks();
     void importLandmarks();
     void buildControls();

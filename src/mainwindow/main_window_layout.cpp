@@ -116,6 +116,7 @@ void TForm1::buildControls()
     QAction *about = menu->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("About1"));
     connect(about, &QAction::triggered, this, &TForm1::showcright);
+    buildSaveMenu(menu);
     buildExchangeMenu(menu);
     buildValidationMenu(menu);
     buildFinderMenu(menu);

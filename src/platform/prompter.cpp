@@ -76,6 +76,21 @@ Prompter::ProblemsChoice QtPrompter::askSaveWithProblems(const QString &text)
     return ProblemsChoice::Cancel;
 }
 
+Prompter::RecoveryChoice QtPrompter::askRestoreRecovery(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
+                    parent_);
+    QPushButton *restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    if (box.clickedButton() == restore)
+        return RecoveryChoice::Restore;
+    if (box.clickedButton() == discard)
+        return RecoveryChoice::Discard;
+    return RecoveryChoice::Later;
+}
+
 std::optional<QString> QtPrompter::openFileName(const FileDialogRequest &request)
 {
     return runFileDialog(request, false);

@@ -38,6 +38,10 @@ public:
     // cancels.
     enum class ProblemsChoice { Save, ShowProblems, Cancel };
     virtual ProblemsChoice askSaveWithProblems(const QString &text) = 0;
+    // Restore / Discard, asked at start-up about unsaved changes an earlier run left behind.
+    // Closing the box decides nothing: the changes are kept for the next start.
+    enum class RecoveryChoice { Restore, Discard, Later };
+    virtual RecoveryChoice askRestoreRecovery(const QString &text) = 0;
     // The chosen file, or nothing when the user cancels. A name typed without an extension has
     // the request's default extension added (see withDefaultExtension).
     virtual std::optional<QString> openFileName(const FileDialogRequest &request) = 0;
@@ -62,6 +66,7 @@ public:
     bool askYesNo(const QString &text) override;
     SaveChoice askSaveChanges(const QString &text) override;
     ProblemsChoice askSaveWithProblems(const QString &text) override;
+    RecoveryChoice askRestoreRecovery(const QString &text) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
 

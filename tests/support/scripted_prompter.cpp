@@ -57,6 +57,18 @@ Prompter::ProblemsChoice ScriptedPrompter::askSaveWithProblems(const QString &te
     return choice;
 }
 
+Prompter::RecoveryChoice ScriptedPrompter::askRestoreRecovery(const QString &text)
+{
+    shown_.push_back({Kind::RecoveryQuestion, text, {}});
+    if (recoveryChoices_.empty()) {
+        ++unexpected_;
+        return RecoveryChoice::Later;
+    }
+    const RecoveryChoice choice = recoveryChoices_.front();
+    recoveryChoices_.pop_front();
+    return choice;
+}
+
 std::optional<QString> ScriptedPrompter::openFileName(const FileDialogRequest &request)
 {
     shown_.push_back({Kind::OpenDialog, {}, request});

@@ -13,7 +13,16 @@ namespace vandor {
 // is answered No / Cancel and counted in unexpected(), so a test can tell it from a planned one.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Message, Warning, Question, SaveQuestion, ProblemsQuestion, OpenDialog, SaveDialog };
+    enum class Kind {
+        Message,
+        Warning,
+        Question,
+        SaveQuestion,
+        ProblemsQuestion,
+        RecoveryQuestion,
+        OpenDialog,
+        SaveDialog
+    };
     struct Shown {
         Kind kind;
         QString text;              // message, warning or question text
@@ -24,6 +33,7 @@ public:
     void queueYesNo(bool yes) { yesNo_.push_back(yes); }
     void queueSaveChoice(SaveChoice choice) { saveChoices_.push_back(choice); }
     void queueProblemsChoice(ProblemsChoice choice) { problemsChoices_.push_back(choice); }
+    void queueRecoveryChoice(RecoveryChoice choice) { recoveryChoices_.push_back(choice); }
     // A file name as the user would type or pick it (the default extension is added as in the
     // real dialog); nothing for Cancel.
     void queueFile(std::optional<QString> name) { files_.push_back(std::move(name)); }
@@ -36,7 +46,7 @@ public:
     int pendingAnswers() const
     {
         return static_cast<int>(yesNo_.size() + saveChoices_.size() + problemsChoices_.size() +
-                                files_.size());
+                                recoveryChoices_.size() + files_.size());
     }
 
     void message(const QString &text) override;
@@ -46,6 +56,8 @@ public:
     SaveChoice askSaveChanges(const QString &text) override;
     // With no choice queued: Cancel, counted in unexpected().
     ProblemsChoice askSaveWithProblems(const QString &text) override;
+    // With no choice queued: Later, counted in unexpected().
+    RecoveryChoice askRestoreRecovery(const QString &text) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
 
@@ -56,6 +68,7 @@ private:
     std::deque<bool> yesNo_;
     std::deque<SaveChoice> saveChoices_;
     std::deque<ProblemsChoice> problemsChoices_;
+    std::deque<RecoveryChoice> recoveryChoices_;
     std::deque<std::optional<QString>> files_;
     int unexpected_ = 0;
 };
