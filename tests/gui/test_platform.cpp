@@ -91,6 +91,18 @@ void PlatformTest::scriptedPrompterAnswersInOrderAndCountsSurprises()
     QCOMPARE(p.messages(), QStringList({"one", "two"}));
     QCOMPARE(p.shown().size(), std::size_t(6));
     QCOMPARE(p.shown()[2].request.defaultExtension, QString("txt"));
+    // Two texts: as queued, then Cancel, then nothing queued (Cancel, counted).
+    p.queueTextPair(std::pair{QString("49.25"), QString("4.03")});
+    p.queueTextPair(std::nullopt);
+    TextPairRequest pair;
+    pair.title = "Set position";
+    QCOMPARE(p.askTextPair(pair), (std::optional<std::pair<QString, QString>>({"49.25", "4.03"})));
+    QVERIFY(!p.askTextPair(pair));
+    QCOMPARE(p.unexpected(), 1);
+    QVERIFY(!p.askTextPair(pair));
+    QCOMPARE(p.unexpected(), 2);
+    QCOMPARE(p.shown().back().kind, ScriptedPrompter::Kind::TextPairQuestion);
+    QCOMPARE(p.shown().back().textPair.title, QString("Set position"));
 }
 
 void PlatformTest::upDownChangingSeesThePositionBeforeTheStep()

@@ -13,11 +13,21 @@ namespace vandor {
 // is answered No / Cancel and counted in unexpected(), so a test can tell it from a planned one.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Message, Warning, Question, SaveQuestion, ProblemsQuestion, OpenDialog, SaveDialog };
+    enum class Kind {
+        Message,
+        Warning,
+        Question,
+        SaveQuestion,
+        ProblemsQuestion,
+        OpenDialog,
+        SaveDialog,
+        TextPairQuestion
+    };
     struct Shown {
         Kind kind;
-        QString text;              // message, warning or question text
-        FileDialogRequest request; // for the dialogs
+        QString text;               // message, warning or question text
+        FileDialogRequest request;  // for the dialogs
+        TextPairRequest textPair{}; // for the two-text question
     };
 
     // Answers, used in order.
@@ -27,6 +37,11 @@ public:
     // A file name as the user would type or pick it (the default extension is added as in the
     // real dialog); nothing for Cancel.
     void queueFile(std::optional<QString> name) { files_.push_back(std::move(name)); }
+    // The two texts as the user leaves them before OK; nothing for Cancel.
+    void queueTextPair(const std::optional<std::pair<QString, QString>> &texts)
+    {
+        textPairs_.push_back(texts ? TextPair{true, texts->first, texts->second} : TextPair{});
+    }
 
     const std::vector<Shown> &shown() const { return shown_; }
     // The texts of the message and warning boxes, in order.
@@ -36,7 +51,7 @@ public:
     int pendingAnswers() const
     {
         return static_cast<int>(yesNo_.size() + saveChoices_.size() + problemsChoices_.size() +
-                                files_.size());
+                                files_.size() + textPairs_.size());
     }
 
     void message(const QString &text) override;
@@ -48,6 +63,8 @@ public:
     ProblemsChoice askSaveWithProblems(const QString &text) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
+    // With no answer queued: Cancel, counted in unexpected().
+    std::optional<std::pair<QString, QString>> askTextPair(const TextPairRequest &request) override;
 
 private:
     std::optional<QString> nextFile(const FileDialogRequest &request);
@@ -57,6 +74,12 @@ private:
     std::deque<SaveChoice> saveChoices_;
     std::deque<ProblemsChoice> problemsChoices_;
     std::deque<std::optional<QString>> files_;
+    struct TextPair {
+        bool given = false; // false: Cancel
+        QString first;
+        QString second;
+    };
+    std::deque<TextPair> textPairs_;
     int unexpected_ = 0;
 };
 
