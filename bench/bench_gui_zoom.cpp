@@ -10,10 +10,12 @@
 
 #include "ratio_report.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -40,12 +42,34 @@ QImage mapBitmap(int w, int h)
     return img;
 }
 
+// One marker for each of 65 535 landmarks spread over the 4000 x 3000 map (every 16th bright, every
+// 64th crossed), as the drawing leaves them.
+const std::vector<vandor::MapMarker> &landmarkMarkers()
+{
+    static const std::vector<vandor::MapMarker> markers = [] {
+        std::vector<vandor::MapMarker> m;
+        std::uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+        for (int i = 0; i < 65535; ++i) {
+            const auto style = i % 64 == 0   ? vandor::MarkerStyle::Struck
+                               : i % 16 == 0 ? vandor::MarkerStyle::Bright
+                                             : vandor::MarkerStyle::Plain;
+            m.push_back({static_cast<std::int32_t>(next() >> 8) % 4000,
+                         static_cast<std::int32_t>(next() >> 8) % 3000, 0xFF606060u, style});
+        }
+        return m;
+    }();
+    return markers;
+}
+
 // The view at zoomLevel / 1024 of a 4000 x 3000 view, scrolled to its middle, painted into a
-// picture of the viewport's size.
+// picture of the viewport's size. With a second argument of 1 the view also holds the markers of
+// 65 535 landmarks, which it paints below zoom 1.00 as the editor does.
 void BM_PaintViewport(benchmark::State &state)
 {
     static const QImage bitmap = mapBitmap(4000, 3000);
     const int zoom = static_cast<int>(state.range(0));
+    const bool landmarks = state.range(1) != 0;
     QScrollArea area;
     area.setFrameShape(QFrame::NoFrame);
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -53,6 +77,8 @@ void BM_PaintViewport(benchmark::State &state)
     auto *view = new vandor::MapImageWidget;
     view->setBitmap(&bitmap);
     view->resize(static_cast<int>(4000LL * zoom / 1024), static_cast<int>(3000LL * zoom / 1024));
+    if (landmarks && zoom < 1024)
+        view->setMarkers(&landmarkMarkers());
     area.setWidget(view);
     area.resize(1000, 800);
     area.show();
@@ -95,7 +121,14 @@ void BM_EditorAt8x(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_PaintViewport)->Arg(1024)->Arg(8192)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintViewport)
+    ->Args({1024, 0})
+    ->Args({8192, 0})
+    ->Args({128, 0})
+    ->Args({1024, 1})
+    ->Args({512, 1})
+    ->Args({128, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorAt8x)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -112,10 +145,14 @@ int main(int argc, char **argv)
     auto ratio = [&](const char *what, const std::string &x, const std::string &y, double goal,
                      const char *name) { vandor::bench::printRatio(t, what, x, y, goal, name); };
     std::printf("\nratios\n");
-    ratio("1000 x 800 viewport at 8x / at 1x", "BM_PaintViewport/8192", "BM_PaintViewport/1024", 10,
+    ratio("1000 x 800 viewport at 8x / at 1x", "BM_PaintViewport/8192/0", "BM_PaintViewport/1024/0", 10,
           "viewport-8x/1x");
-    ratio("1000 x 800 viewport at 1/8x / at 1x", "BM_PaintViewport/128", "BM_PaintViewport/1024", 10,
+    ratio("1000 x 800 viewport at 1/8x / at 1x", "BM_PaintViewport/128/0", "BM_PaintViewport/1024/0", 10,
           "viewport-1/8x/1x");
+    ratio("with 65 535 landmarks, at 1/8x (markers) / at 1x", "BM_PaintViewport/128/1",
+          "BM_PaintViewport/1024/1", 10, "viewport-1/8x/1x-65535-landmarks");
+    ratio("with 65 535 landmarks, at 1/2x (markers) / at 1x", "BM_PaintViewport/512/1",
+          "BM_PaintViewport/1024/1", 10, "viewport-1/2x/1x-65535-landmarks");
     benchmark::Shutdown();
     return 0;
 }

@@ -303,6 +303,21 @@ std::optional<PixelPosition> FramePositions::exact(long double lat, long double 
     return PixelPosition{frameColumnOf(lat, lon, column, cal_), static_cast<std::int32_t>(llrintl(row))};
 }
 
+FramePlacement framePlacement(long double lat, long double lon, const MapCalibration &cal)
+{
+    // The steps as the validator keeps them: the frame's degrees per pixel.
+    const long double column = (lon - cal.leftLon) / (cal.lonSpan / static_cast<long double>(kFrameWidth));
+    const long double row = (cal.topLat - lat) / (cal.latSpan / static_cast<long double>(kFrameHeight));
+    FramePlacement p;
+    if (!positionFitsConversions(lat, lon, column, row, cal))
+        return p;
+    p.fits = true;
+    p.x = frameColumnOf(lat, lon, column, cal);
+    p.y = static_cast<std::int32_t>(llrintl(row));
+    p.onMap = p.x >= 0 && p.x < kFrameWidth && p.y >= 0 && p.y < kFrameHeight;
+    return p;
+}
+
 const char *levelName(FindingLevel level)
 {
     switch (level) {

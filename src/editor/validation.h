@@ -69,6 +69,18 @@ private:
     double inverseCosBaseLat_;
 };
 
+// Where a position lies as the position checks see it: its view pixel in the 4000 x 3000 frame of
+// zoom 1.00. `fits` is false for a position too far off for the pixel conversions
+// ("position-overflow"); `onMap` is true when it fits and its pixel lies inside the frame, the
+// map's picture (no "off-map" finding).
+struct FramePlacement {
+    bool fits = false;
+    bool onMap = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+FramePlacement framePlacement(long double lat, long double lon, const MapCalibration &cal);
+
 // What the checks need beside the records.
 struct ValidationSettings {
     LandmarkKind kind = LandmarkKind::Landmarks;

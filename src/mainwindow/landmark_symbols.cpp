@@ -197,6 +197,14 @@ std::array<MaskedImage, LandmarkSymbols::kImageCount> sidePictures(bool german)
             german ? unit : unitSymbol(p.unit, 2, 4, 12, 11, 1.25)};
 }
 
+// Index 6 and 9 are unit symbols, 7 the town, 8 the village; the markings and the buildings
+// are mostly drawn in the primary colour.
+std::array<QRgb, LandmarkSymbols::kImageCount> mainColours(const Palette &p)
+{
+    return {p.primary, p.primary, p.primary, p.primary, p.primary,
+            p.primary, p.unit,    kGrey,     p.village, p.unit};
+}
+
 } // namespace
 
 QRgb dimmed(QRgb colour)
@@ -207,9 +215,17 @@ QRgb dimmed(QRgb colour)
     return qRgb(wash(r), wash(g), wash(b));
 }
 
+QRgb LandmarkSymbols::mainColour(bool bright, bool german, int index) const
+{
+    const QRgb colour = (german ? germanMain : alliedMain).at(static_cast<std::size_t>(index));
+    return bright ? colour : dimmed(colour);
+}
+
 LandmarkSymbols makeLandmarkSymbols()
 {
     LandmarkSymbols s;
+    s.germanMain = mainColours(kGerman);
+    s.alliedMain = mainColours(kAllied);
     for (const bool german : {true, false}) {
         for (MaskedImage img : sidePictures(german)) {
             putMark(img, german ? LandmarkSymbols::kGermanMark : LandmarkSymbols::kMark);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "platform/image_list.h"
 
 namespace vandor {
@@ -18,10 +20,18 @@ struct LandmarkSymbols {
     static constexpr QRgb kGermanMark = 0xFFBD0000; // dark red 189/0/0
     static constexpr QRgb kMark = 0xFFFF0000;       // pure red
 
+    // The colour each picture is mostly seen by (German, Allied; by image index): the national
+    // colour of the markings and buildings, the unit colour, the town's grey, the village's red or
+    // orange. The view's markers below zoom 1.00 take it; the dimmed lists take it greyed.
+    std::array<QRgb, kImageCount> germanMain{};
+    std::array<QRgb, kImageCount> alliedMain{};
+
     const ImageList &list(bool bright, bool german) const
     {
         return bright ? (german ? glist : allist) : (german ? dimGlist : dimAllist);
     }
+    // The main colour of image `index` of list(bright, german); index must be below kImageCount.
+    QRgb mainColour(bool bright, bool german, int index) const;
 };
 
 // Builds the forty pictures (our own pixel art, drawn in code).

@@ -150,6 +150,9 @@ void TForm1::setViewSize(int width, int height)
     view().viewWidth = width;
     view().viewHeight = height;
     Image1->resize(width, height);
+    // Below 1.00 the symbols shrink with the map: the view marks every landmark at a size of its
+    // own. The zoom level is set before the size.
+    Image1->setMarkers(state_.zoomLevel < 1024 ? &painter_.markers() : nullptr);
 }
 
 void TForm1::formcreate()
@@ -174,9 +177,9 @@ void TForm1::formcreate()
     }
     writeChoice();
     const int oldHeight = Image1->height();
+    view().zoomLevel = 1024;
     setViewSize(static_cast<int>(std::lrint(512.0 / oldHeight * Image1->width())),
                 static_cast<int>(std::lrint(512.0 / oldHeight * oldHeight)));
-    view().zoomLevel = 1024;
     addComboItems(side, {QStringLiteral("German"), QStringLiteral("Allied")});
     addComboItems(Lotype, toQStrings(lotypeItems(LandmarkKind::Landmarks)));
     fillLotypeList();
@@ -250,8 +253,8 @@ std::optional<std::filesystem::path> TForm1::chooseMapPicture(const MapLoadPlan 
 void TForm1::showMapPicture(const MapLoadPlan &plan, const std::filesystem::path &picture)
 {
     Label5->setText(QStringLiteral("x: %1 y: %2").arg(state_.bitmapWidth).arg(state_.bitmapHeight));
-    setViewSize(4000, 3000); // the reference frame of the calibration, zoom 1.00
     view().zoomLevel = 1024;
+    setViewSize(4000, 3000); // the reference frame of the calibration, zoom 1.00
     if (Result<void> loaded = pictures_.load(picture); !loaded) {
         prompter_.message(QString::fromStdString(loaded.error().message()));
         return;

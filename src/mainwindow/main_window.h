@@ -138,6 +138,10 @@ public:
     // The finder (main_window_finder.cpp): "Find..." shows it; its chosen record is selected by
     // selectProblemRecord, the path of a click on the record's list line.
     void findClick();
+    // "Set position..." (main_window_set_position.cpp), in the "Edit" menu and the map's pop-up:
+    // asks for the latitude and longitude of the record under edit and stores them as a click on
+    // the map moves it. Enabled only in edit mode.
+    void setPositionClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -178,6 +182,8 @@ private:
     void buildControls();
     void buildValidationMenu(QMenuBar *menu);
     void buildFinderMenu(QMenuBar *menu);
+    void buildSetPositionItems(QMenuBar *menu);
+    void enableSetPositionItems();
     ValidationSettings validationSettings();
     void runFullCheck();
     // After every change while the Problems window is open: the records that changed since the

@@ -132,6 +132,7 @@ void TForm1::apply(const EditOutcome &outcome)
         draw(outcome.drawRecord);
     if (outcome.runDispLM)
         dispLM();
+    enableSetPositionItems();
     recheckProblems();
 }
 

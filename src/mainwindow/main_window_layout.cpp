@@ -251,6 +251,7 @@ void TForm1::buildControls()
     menuItem(zinzout, "PasteObjectasNew1", "Paste Object as New"); // has no action
     connect(ScrollBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { zinzout->popup(ScrollBox1->mapToGlobal(at)); });
+    buildSetPositionItems(menu); // after the pop-up: it has an item there too
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

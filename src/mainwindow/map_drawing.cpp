@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "geometry/conversions.h"
 
@@ -90,6 +91,9 @@ DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const l
         }
     }
     ops_.clear();
+    if (k == -1)
+        markers_.clear();
+    std::optional<MapMarker> selectedMarker;
     const bool paintable = !bitmap.isNull() && bitmap.depth() == 32;
     if (settings.map && set.recs.size() >= 2) {
         const MapCalibration &cal = *settings.map;
@@ -108,14 +112,18 @@ DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const l
             first = end = (k >= 1 && k <= last) ? k : last + 1;
         const int h = bitmap.height();
         const int w = bitmap.width();
+        // Adds the op when any of it falls on the bitmap; true when it did.
         auto add = [&](const MaskedImage *image, int x, int y) {
             if (!paintable)
-                return;
+                return false;
             const auto [top, bottom] = opRows(image, y);
             const int left = image ? x : x - 10;
             const int right = image ? x + kSymbolSize : x + 10;
-            if (bottom > 0 && top < h && right > 0 && left < w)
+            if (bottom > 0 && top < h && right > 0 && left < w) {
                 ops_.push_back({image, x, y});
+                return true;
+            }
+            return false;
         };
         for (int i = first; i <= end; ++i) {
             const lmRec &r = set.recs[static_cast<std::size_t>(i)];
@@ -124,19 +132,30 @@ DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const l
             const bool german = r.side == 0;
             const int typeIndex = std::min<int>(r.lotype, 10);
             if (p.fits) {
-                if (const MaskedImage *img =
-                        symbols_.list(bright, german).image(settings.landmarkKind ? typeIndex : 6))
-                    add(img, p.x, p.y);
+                const int index = settings.landmarkKind ? typeIndex : 6;
+                if (const MaskedImage *img = symbols_.list(bright, german).image(index);
+                    img && add(img, p.x, p.y)) {
+                    const MapMarker marker{p.x, p.y, symbols_.mainColour(bright, german, index),
+                                           bright ? MarkerStyle::Bright : MarkerStyle::Plain};
+                    if (i == settings.selLM && k == -1)
+                        selectedMarker = marker;
+                    else
+                        markers_.push_back(marker);
+                }
                 if (i == settings.selLM)
                     selected = {true, p.x, p.y};
             }
             if (r.ncord < 0 && r.ecord < 0 && p.absFits) {
-                if (const MaskedImage *img = symbols_.list(false, german).image(typeIndex))
-                    add(img, p.ax, p.ay);
-                add(nullptr, p.ax, p.ay);
+                const MaskedImage *img = symbols_.list(false, german).image(typeIndex);
+                const bool symbolShown = img && add(img, p.ax, p.ay);
+                if (add(nullptr, p.ax, p.ay) || symbolShown)
+                    markers_.push_back({p.ax, p.ay, img ? symbols_.mainColour(false, german, typeIndex) : 0,
+                                        img ? MarkerStyle::Struck : MarkerStyle::CrossOnly});
             }
         }
     }
+    if (selectedMarker)
+        markers_.push_back(*selectedMarker);
     if (clean && !clean->isNull())
         paintBands(bitmap, clean);
     else if (paintable && !ops_.empty())

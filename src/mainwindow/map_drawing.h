@@ -8,6 +8,7 @@
 #include "geometry/calibration.h"
 #include "landmarks/landmark_record.h"
 #include "mainwindow/landmark_symbols.h"
+#include "platform/map_markers.h"
 
 namespace vandor {
 
@@ -49,6 +50,11 @@ void drawStrikeMark(QImage &bitmap, int x, int y);
 // - the bitmap is handled in bands of rows: each band is restored from the clean picture and gets
 //   the parts of the symbols that fall into it, in record order, while it is still in the cache.
 //   Every pixel ends up with the last record covering it, exactly as painting record after record.
+//
+// Beside the bitmap, each painting leaves a marker for every symbol it painted (see
+// map_markers.h), at the same bitmap position and in the symbol's main colour, which the view
+// shows below zoom 1.00. A full painting (k = -1) replaces them, with the selected record's marker
+// last so that no neighbour covers it; painting one record adds its marker.
 class LandmarkPainter {
 public:
     explicit LandmarkPainter(const LandmarkSymbols &symbols) : symbols_(symbols) {}
@@ -58,6 +64,9 @@ public:
     // record was drawn, when it was.
     DrawnPosition draw(QImage &bitmap, const QImage *clean, const lmT &set, const DrawSettings &settings,
                        int k);
+
+    // The markers of the symbols painted since the last full painting, in bitmap pixels.
+    const std::vector<MapMarker> &markers() const { return markers_; }
 
 private:
     struct Position {
@@ -87,6 +96,7 @@ private:
     Key key_;
     std::vector<Position> positions_;
     std::vector<Op> ops_;
+    std::vector<MapMarker> markers_;
     std::vector<int> bandFirst_;
     std::vector<int> bandFill_;
     std::vector<Op> bandOps_; // the ops of band b, in order: bandFirst_[b] .. bandFirst_[b + 1] - 1

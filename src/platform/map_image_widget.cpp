@@ -41,14 +41,26 @@ void MapImageWidget::setBitmap(const QImage *bitmap)
     update();
 }
 
+void MapImageWidget::setMarkers(const std::vector<MapMarker> *markers)
+{
+    if (markers == markers_)
+        return;
+    markers_ = markers;
+    update();
+}
+
 void MapImageWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     static const QImage empty;
     for (const QRect &rect : event->region()) {
-        const QImage part = renderViewPart(bitmap_ ? *bitmap_ : empty, size(), rect);
-        if (!part.isNull())
-            painter.drawImage(rect.topLeft(), part);
+        QImage part = renderViewPart(bitmap_ ? *bitmap_ : empty, size(), rect);
+        if (part.isNull())
+            continue;
+        // The markers go into the part just rendered: no picture beyond the exposed one is made.
+        if (markers_ && bitmap_)
+            paintMarkers(part, rect.intersected(this->rect()), size(), bitmap_->size(), *markers_);
+        painter.drawImage(rect.topLeft(), part);
     }
 }
 

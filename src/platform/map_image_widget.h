@@ -1,7 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <QImage>
 #include <QWidget>
+
+#include "platform/map_markers.h"
 
 namespace vandor {
 
@@ -23,6 +27,10 @@ public:
     const QImage *bitmap() const { return bitmap_; }
     // The bitmap's pixels changed: repaint what is visible.
     void bitmapChanged() { update(); }
+    // Markers painted over the stretched bitmap (see map_markers.h), or none for nullptr. The list
+    // is owned elsewhere, must outlive the widget's use and is read at every paint.
+    void setMarkers(const std::vector<MapMarker> *markers);
+    const std::vector<MapMarker> *markers() const { return markers_; }
 
 signals:
     void pointerMoved(int x, int y);
@@ -39,6 +47,7 @@ protected:
 
 private:
     const QImage *bitmap_ = nullptr;
+    const std::vector<MapMarker> *markers_ = nullptr;
     bool pressInside_ = false;
 };
 

@@ -1,8 +1,12 @@
 #include "platform/prompter.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -63,7 +67,8 @@ Prompter::SaveChoice QtPrompter::askSaveChanges(const QString &text)
 
 Prompter::ProblemsChoice QtPrompter::askSaveWithProblems(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton, parent_);
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton,
+                    parent_);
     QPushButton *save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
     QPushButton *show = box.addButton(QStringLiteral("Show problems"), QMessageBox::ActionRole);
     box.addButton(QMessageBox::Cancel);
@@ -99,6 +104,27 @@ std::optional<QString> QtPrompter::openFileName(const FileDialogRequest &request
 std::optional<QString> QtPrompter::saveFileName(const FileDialogRequest &request)
 {
     return runFileDialog(request, true);
+}
+
+std::optional<std::pair<QString, QString>> QtPrompter::askTextPair(const TextPairRequest &request)
+{
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(request.title.isEmpty() ? QApplication::applicationName() : request.title);
+    auto *form = new QFormLayout(&dialog);
+    auto *first = new QLineEdit(request.first, &dialog);
+    auto *second = new QLineEdit(request.second, &dialog);
+    first->setObjectName(QStringLiteral("firstText"));
+    second->setObjectName(QStringLiteral("secondText"));
+    form->addRow(request.firstLabel, first);
+    form->addRow(request.secondLabel, second);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    first->selectAll();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return std::pair{first->text(), second->text()};
 }
 
 std::optional<QString> QtPrompter::runFileDialog(const FileDialogRequest &request, bool save)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,16 @@ struct FileDialogRequest {
     QString defaultExtension; // without the dot; empty: none
     QString presetName;       // the file name shown when the dialog opens
     QString startFolder;      // empty: the toolkit's choice
+};
+
+// Two texts asked for at once: a small form with a labelled box for each, filled with a starting
+// text.
+struct TextPairRequest {
+    QString title;
+    QString firstLabel;
+    QString first;
+    QString secondLabel;
+    QString second;
 };
 
 // Every message box, question and file dialog of the windows goes through this interface, so that
@@ -46,6 +57,8 @@ public:
     // the request's default extension added (see withDefaultExtension).
     virtual std::optional<QString> openFileName(const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFileName(const FileDialogRequest &request) = 0;
+    // The two texts as the user left them after OK, or nothing when the user cancels.
+    virtual std::optional<std::pair<QString, QString>> askTextPair(const TextPairRequest &request) = 0;
 };
 
 // `name` with "." + `extension` added when its last part has no extension of its own and an
@@ -69,6 +82,7 @@ public:
     RecoveryChoice askRestoreRecovery(const QString &text) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
+    std::optional<std::pair<QString, QString>> askTextPair(const TextPairRequest &request) override;
 
 private:
     std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save);

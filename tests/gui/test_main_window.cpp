@@ -309,10 +309,12 @@ void MainWindowTest::startUpLists()
     QStringList captions;
     for (QAction *a : menu->actions())
         captions << a->objectName() + "=" + a->text();
+    // The stated items in their order; after a separator, the one beyond the stated window.
     QCOMPARE(captions,
              QStringList({"ZoomIn1=Zoom In", "ZoomOut1=Zoom Out", "SelectlastSearch1=Select last Search",
                           "Showselected1=Focus selected", "RedrawMap1=Redraw Map", "CopyObject1=Copy Object",
-                          "PasteObject1=Paste Object", "PasteObjectasNew1=Paste Object as New"}));
+                          "PasteObject1=Paste Object", "PasteObjectasNew1=Paste Object as New", "=",
+                          "SetPosition1=Set position..."}));
     QCOMPARE(find<QAction>("About1")->text(), QString("About"));
 }
 

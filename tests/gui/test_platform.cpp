@@ -10,8 +10,8 @@
 #include "platform/codepage.h"
 #include "platform/controls.h"
 #include "platform/map_image_widget.h"
-#include "support/scripted_prompter.h"
 #include "platform/updown.h"
+#include "support/scripted_prompter.h"
 
 using namespace vandor;
 
@@ -30,6 +30,8 @@ private slots:
     void codePageRoundTripAndRefusal();
     void viewPartSamplesNearestPixel();
     void viewPartOfAHugeViewCostsOnlyThePart();
+    void markersCentredOnTheirPixelAndClipped();
+    void widgetPaintsMarkersOverTheBitmapOnly();
     void comboItemIndexFollowsTypedText();
 };
 
@@ -89,6 +91,18 @@ void PlatformTest::scriptedPrompterAnswersInOrderAndCountsSurprises()
     QCOMPARE(p.messages(), QStringList({"one", "two"}));
     QCOMPARE(p.shown().size(), std::size_t(6));
     QCOMPARE(p.shown()[2].request.defaultExtension, QString("txt"));
+    // Two texts: as queued, then Cancel, then nothing queued (Cancel, counted).
+    p.queueTextPair(std::pair{QString("49.25"), QString("4.03")});
+    p.queueTextPair(std::nullopt);
+    TextPairRequest pair;
+    pair.title = "Set position";
+    QCOMPARE(p.askTextPair(pair), (std::optional<std::pair<QString, QString>>({"49.25", "4.03"})));
+    QVERIFY(!p.askTextPair(pair));
+    QCOMPARE(p.unexpected(), 1);
+    QVERIFY(!p.askTextPair(pair));
+    QCOMPARE(p.unexpected(), 2);
+    QCOMPARE(p.shown().back().kind, ScriptedPrompter::Kind::TextPairQuestion);
+    QCOMPARE(p.shown().back().textPair.title, QString("Set position"));
 }
 
 void PlatformTest::upDownChangingSeesThePositionBeforeTheStep()
@@ -244,6 +258,85 @@ void PlatformTest::viewPartOfAHugeViewCostsOnlyThePart()
     QCOMPARE(part.size(), QSize(10, 10));
     QCOMPARE(part.pixel(9, 9), qRgb(9, 9, 9));
     QCOMPARE(part.pixel(0, 0), qRgb(1, 2, 3)); // 31990 * 4000 / 32000 = 3998
+}
+
+void PlatformTest::markersCentredOnTheirPixelAndClipped()
+{
+    // A 4000 x 3000 bitmap shown at 1/8: bitmap pixel b shows on view pixel b / 8.
+    QCOMPARE(viewPixelOf(2091, 4000, 500), 261);
+    QCOMPARE(viewPixelOf(7, 4000, 500), 0);
+    QCOMPARE(viewPixelOf(8, 4000, 500), 1);
+    QCOMPARE(viewPixelOf(-1, 4000, 500), -1); // a symbol hanging over the left edge
+    QCOMPARE(viewPixelOf(-8, 4000, 500), -1);
+    QCOMPARE(viewPixelOf(-9, 4000, 500), -2);
+    // Enlarged (a 400-pixel bitmap on a 2000-pixel view): the middle of the five view pixels.
+    QCOMPARE(viewPixelOf(10, 400, 2000), 52);
+
+    const QRgb fill = qRgb(40, 50, 60);
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb red = qRgb(255, 0, 0);
+    const std::vector<MapMarker> markers = {
+        {80, 80, blue, MarkerStyle::Plain},      // view (10, 10): 8..12
+        {80, 80, blue, MarkerStyle::Bright},     // over it, larger: 6..14
+        {400, 80, blue, MarkerStyle::Struck},    // view (50, 10)
+        {560, 80, 0, MarkerStyle::CrossOnly},    // view (70, 10)
+        {-8, 160, blue, MarkerStyle::Plain},     // view (-1, 20): only two columns show
+        {3999, 2999, blue, MarkerStyle::Plain}}; // view (499, 374): the corner
+    const QSize view(500, 375), bitmap(4000, 3000);
+    QImage whole(view, QImage::Format_RGB32);
+    whole.fill(fill);
+    paintMarkers(whole, QRect(QPoint(0, 0), view), view, bitmap, markers);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 20; ++x)
+            QCOMPARE(whole.pixel(x, y), (x >= 6 && x <= 14 && y >= 6 && y <= 14) ? blue : fill);
+    for (int y = 8; y <= 12; ++y)
+        for (int x = 48; x <= 52; ++x)
+            QCOMPARE(whole.pixel(x, y), (x - 48 == y - 8 || x - 48 == 12 - y) ? red : blue);
+    for (int y = 7; y <= 13; ++y)
+        for (int x = 67; x <= 73; ++x) {
+            const bool onCross =
+                x >= 68 && x <= 72 && y >= 8 && y <= 12 && (x - 68 == y - 8 || x - 68 == 12 - y);
+            QCOMPARE(whole.pixel(x, y), onCross ? red : fill);
+        }
+    for (int y = 17; y <= 23; ++y)
+        for (int x = 0; x <= 3; ++x)
+            QCOMPARE(whole.pixel(x, y), (x <= 1 && y >= 18 && y <= 22) ? blue : fill);
+    QCOMPARE(whole.pixel(499, 374), blue);
+    QCOMPARE(whole.pixel(497, 372), blue);
+    QCOMPARE(whole.pixel(496, 372), fill);
+
+    // Painted part by part (as exposed rectangles arrive), the view is the same pixel for pixel.
+    QImage pieced(view, QImage::Format_RGB32);
+    for (const QRect part :
+         {QRect(0, 0, 11, 9), QRect(11, 0, 489, 9), QRect(0, 9, 49, 366), QRect(49, 9, 451, 366)}) {
+        QImage piece(part.size(), QImage::Format_RGB32);
+        piece.fill(fill);
+        paintMarkers(piece, part, view, bitmap, markers);
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                pieced.setPixel(part.topLeft() + QPoint(x, y), piece.pixel(x, y));
+    }
+    QCOMPARE(pieced, whole);
+}
+
+void PlatformTest::widgetPaintsMarkersOverTheBitmapOnly()
+{
+    QImage bitmap(4000, 3000, QImage::Format_RGB32);
+    bitmap.fill(qRgb(1, 2, 3));
+    const QImage before = bitmap;
+    const std::vector<MapMarker> markers = {{800, 800, qRgb(0, 0, 255), MarkerStyle::Plain}};
+    MapImageWidget view;
+    view.setBitmap(&bitmap);
+    view.resize(500, 375);
+    QCOMPARE(view.grab(QRect(98, 98, 5, 5)).toImage().pixel(2, 2), qRgb(1, 2, 3)); // no markers yet
+    view.setMarkers(&markers);
+    const QImage shown = view.grab(QRect(96, 96, 9, 9)).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.pixel(4, 4), qRgb(0, 0, 255));
+    QCOMPARE(shown.pixel(2, 2), qRgb(0, 0, 255));
+    QCOMPARE(shown.pixel(1, 4), qRgb(1, 2, 3));
+    QCOMPARE(bitmap, before);
+    view.setMarkers(nullptr);
+    QCOMPARE(view.grab(QRect(100, 100, 1, 1)).toImage().pixel(0, 0), qRgb(1, 2, 3));
 }
 
 void PlatformTest::comboItemIndexFollowsTypedText()

@@ -94,4 +94,18 @@ std::optional<QString> ScriptedPrompter::nextFile(const FileDialogRequest &reque
     return withDefaultExtension(*name, request.defaultExtension);
 }
 
+std::optional<std::pair<QString, QString>> ScriptedPrompter::askTextPair(const TextPairRequest &request)
+{
+    shown_.push_back({Kind::TextPairQuestion, request.title, {}, request});
+    if (textPairs_.empty()) {
+        ++unexpected_;
+        return std::nullopt;
+    }
+    const TextPair answer = textPairs_.front();
+    textPairs_.pop_front();
+    if (!answer.given)
+        return std::nullopt;
+    return std::pair{answer.first, answer.second};
+}
+
 } // namespace vandor

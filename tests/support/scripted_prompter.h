@@ -21,12 +21,14 @@ public:
         ProblemsQuestion,
         RecoveryQuestion,
         OpenDialog,
-        SaveDialog
+        SaveDialog,
+        TextPairQuestion
     };
     struct Shown {
         Kind kind;
-        QString text;              // message, warning or question text
-        FileDialogRequest request; // for the dialogs
+        QString text;               // message, warning or question text
+        FileDialogRequest request;  // for the dialogs
+        TextPairRequest textPair{}; // for the two-text question
     };
 
     // Answers, used in order.
@@ -37,6 +39,11 @@ public:
     // A file name as the user would type or pick it (the default extension is added as in the
     // real dialog); nothing for Cancel.
     void queueFile(std::optional<QString> name) { files_.push_back(std::move(name)); }
+    // The two texts as the user leaves them before OK; nothing for Cancel.
+    void queueTextPair(const std::optional<std::pair<QString, QString>> &texts)
+    {
+        textPairs_.push_back(texts ? TextPair{true, texts->first, texts->second} : TextPair{});
+    }
 
     const std::vector<Shown> &shown() const { return shown_; }
     // The texts of the message and warning boxes, in order.
@@ -46,7 +53,7 @@ public:
     int pendingAnswers() const
     {
         return static_cast<int>(yesNo_.size() + saveChoices_.size() + problemsChoices_.size() +
-                                recoveryChoices_.size() + files_.size());
+                                recoveryChoices_.size() + files_.size() + textPairs_.size());
     }
 
     void message(const QString &text) override;
@@ -60,6 +67,8 @@ public:
     RecoveryChoice askRestoreRecovery(const QString &text) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
+    // With no answer queued: Cancel, counted in unexpected().
+    std::optional<std::pair<QString, QString>> askTextPair(const TextPairRequest &request) override;
 
 private:
     std::optional<QString> nextFile(const FileDialogRequest &request);
@@ -70,6 +79,12 @@ private:
     std::deque<ProblemsChoice> problemsChoices_;
     std::deque<RecoveryChoice> recoveryChoices_;
     std::deque<std::optional<QString>> files_;
+    struct TextPair {
+        bool given = false; // false: Cancel
+        QString first;
+        QString second;
+    };
+    std::deque<TextPair> textPairs_;
     int unexpected_ = 0;
 };
 
