@@ -117,6 +117,7 @@ void TForm1::buildControls()
     about->setObjectName(QStringLiteral("About1"));
     connect(about, &QAction::triggered, this, &TForm1::showcright);
     buildExchangeMenu(menu);
+    buildHistoryMenu(menu);
     buildValidationMenu(menu);
     buildFinderMenu(menu);
 

@@ -75,7 +75,9 @@ void TForm1::mdown(int x, int y)
 {
     const MapCalibration &cal = state_.calibration.map(mapIndex());
     const MapClick click =
-        document_.apply([&](EditorState &s) { return mapClick(s, lastClick_, x, y, cal); }).result;
+        document_.apply("Move of " + recordLabel(state_.editRec),
+                        [&](EditorState &s) { return mapClick(s, lastClick_, x, y, cal); })
+            .result;
     const QPoint origin = ScrollBox1->viewport()->mapToGlobal(QPoint(0, 0));
     Label12->setText(QString::fromStdString(click.distanceText) +
                      QStringLiteral(" clnt:%1 %2").arg(origin.x()).arg(origin.y()));
@@ -108,7 +110,7 @@ void TForm1::relocateLM(int n, long double lat, long double lon)
 {
     const MapCalibration &cal = state_.calibration.map(mapIndex());
     const std::string text =
-        document_.apply([&](EditorState &s) {
+        document_.apply("Move of " + recordLabel(n), [&](EditorState &s) {
                      return vandor::relocateLM(s, n, {lat, lon}, cal);
                  })
             .result;
