@@ -663,7 +663,7 @@ void SoakTest::followStep(const ChangeReport &report)
     if (modelStates[modelIndex] != now) {
         Edited commentOnly = modelStates[modelIndex];
         commentOnly.comment = now.comment;
-        if (commentOnly == now && history.step(modelIndex - 1).typing)
+        if (modelIndex > 0 && commentOnly == now && history.step(modelIndex - 1).typing)
             modelStates[modelIndex] = now;
         else if (actionFailure.isEmpty())
             actionFailure = QStringLiteral("the set changed with no step in the history");
