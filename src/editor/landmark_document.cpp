@@ -192,16 +192,18 @@ void LandmarkDocument::record(std::string name, const Snapshot &before, const Sn
 
 void LandmarkDocument::restore(const HistoryStep &step, bool forward)
 {
+    // The records are written straight into the set: the step's own list says what changed, and
+    // the caller reports it (a bulk step over every record is undone without a journal).
     std::vector<lmRec> &recs = state_.lmSet.recs;
     if (forward) {
         if (recs.size() < step.recordsAfter)
             recs.resize(step.recordsAfter);
         for (const RecordChange &change : step.records)
-            storeRecord(state_, change.record, lmRec::decode(change.after.data()));
+            recs[static_cast<std::size_t>(change.record)] = lmRec::decode(change.after.data());
     } else {
         for (const RecordChange &change : step.records)
             if (change.before)
-                storeRecord(state_, change.record, lmRec::decode(change.before->data()));
+                recs[static_cast<std::size_t>(change.record)] = lmRec::decode(change.before->data());
         if (recs.size() > step.recordsBefore)
             recs.resize(step.recordsBefore);
     }
@@ -230,7 +232,8 @@ ChangeReport LandmarkDocument::moveInHistory(std::size_t index)
 {
     if (index == history_.index() || index > history_.size())
         return {};
-    return run(Recording::None, {}, [&](EditorState &) {
+    const std::size_t from = history_.index();
+    ChangeReport report = run(Recording::None, {}, [&](EditorState &) {
         while (history_.index() > index) {
             restore(history_.step(history_.index() - 1), false);
             history_.stepBack();
@@ -241,6 +244,49 @@ ChangeReport LandmarkDocument::moveInHistory(std::size_t index)
         }
         followHistory();
     });
+    // The records changed: those of the one step undone or redone, the other way round for an
+    // undo; over several steps each record once, with its bytes before the first and after the
+    // last, and none that the set no longer holds.
+    std::vector<RecordChange> changes;
+    const auto add = [&](const RecordChange &change, bool forward) {
+        if (forward)
+            changes.push_back(change);
+        else if (change.before)
+            changes.push_back({change.record, change.after, *change.before});
+    };
+    if (index + 1 == from || from + 1 == index) {
+        const HistoryStep &step = history_.step(std::min(index, from));
+        changes.reserve(step.records.size());
+        for (const RecordChange &change : step.records)
+            add(change, index > from);
+    } else {
+        for (std::size_t n = from; n > index; --n)
+            for (const RecordChange &change : history_.step(n - 1).records)
+                add(change, false);
+        for (std::size_t n = from; n < index; ++n)
+            for (const RecordChange &change : history_.step(n).records)
+                add(change, true);
+        std::stable_sort(changes.begin(), changes.end(),
+                         [](const RecordChange &a, const RecordChange &b) { return a.record < b.record; });
+        std::vector<RecordChange> folded;
+        for (RecordChange &change : changes) {
+            if (!folded.empty() && folded.back().record == change.record) {
+                folded.back().after = change.after;
+            } else {
+                // A record added on the way has no bytes before the move.
+                if (static_cast<std::size_t>(change.record) >= report.recordsBefore)
+                    change.before.reset();
+                folded.push_back(std::move(change));
+            }
+        }
+        changes = std::move(folded);
+    }
+    const std::size_t held = state_.lmSet.recs.size();
+    std::erase_if(changes, [&](const RecordChange &c) {
+        return static_cast<std::size_t>(c.record) >= held || (c.before && *c.before == c.after);
+    });
+    report.records = std::move(changes);
+    return report;
 }
 
 int LandmarkDocument::mapIndex()

@@ -47,6 +47,20 @@ Held held(const LandmarkDocument &d)
             d.state().selLM};
 }
 
+// The records an undo or redo must report: each one whose bytes differ, once, with its bytes
+// before and after; one the set gained has no bytes before, one it lost is not named.
+std::vector<RecordChange> differences(const std::vector<lmRec> &before, const std::vector<lmRec> &after)
+{
+    std::vector<RecordChange> changes;
+    for (std::size_t n = 0; n < after.size(); ++n) {
+        if (n >= before.size())
+            changes.push_back({static_cast<int>(n), std::nullopt, recordBytes(after[n])});
+        else if (recordBytes(before[n]) != recordBytes(after[n]))
+            changes.push_back({static_cast<int>(n), recordBytes(before[n]), recordBytes(after[n])});
+    }
+    return changes;
+}
+
 struct StepCase {
     const char *name;
     std::function<void(LandmarkDocument &)> setup; // unrecorded or recorded steps before the one undone
@@ -126,6 +140,7 @@ TEST_P(UndoRedo, GivesTheSetBackByteForByte)
 
     const ChangeReport undone = document.undo();
     EXPECT_EQ(held(document), before);
+    EXPECT_EQ(undone.records, differences(after.recs, before.recs));
     EXPECT_EQ(document.history().index(), stepsBefore);
     EXPECT_TRUE(undone.setChanged() || undone.editStateChanged);
     bool savedChangeBefore = false;
@@ -133,7 +148,7 @@ TEST_P(UndoRedo, GivesTheSetBackByteForByte)
         savedChangeBefore = savedChangeBefore || document.history().step(n).changesSavedSet();
     EXPECT_EQ(document.state().modified, savedChangeBefore);
 
-    document.redo();
+    EXPECT_EQ(document.redo().records, differences(before.recs, after.recs));
     EXPECT_EQ(held(document), after);
     // Undone and redone once more: the same again.
     document.undo();
@@ -181,9 +196,9 @@ TEST(UndoRedoEdges, WhatIsRecordedAndMovesOverSeveralSteps)
     ASSERT_EQ(document.history().size(), 3u);
     EXPECT_EQ(document.history().step(1).name, "Raise");
 
-    document.moveInHistory(0);
+    EXPECT_EQ(document.moveInHistory(0).records, differences(third.recs, start.recs));
     EXPECT_EQ(held(document), start);
-    document.moveInHistory(3);
+    EXPECT_EQ(document.moveInHistory(3).records, differences(start.recs, third.recs));
     EXPECT_EQ(held(document), third);
     EXPECT_TRUE(document.redo().records.empty());
 
