@@ -34,7 +34,8 @@ struct HistoryStep {
     std::size_t recordsBefore = 0; // the records held (the spare element 0 included)
     std::size_t recordsAfter = 0;
     // The 100 header bytes before and after, only when the step changed them.
-    std::optional<std::pair<std::array<std::uint8_t, lmT::kHeaderSize>, std::array<std::uint8_t, lmT::kHeaderSize>>>
+    std::optional<
+        std::pair<std::array<std::uint8_t, lmT::kHeaderSize>, std::array<std::uint8_t, lmT::kHeaderSize>>>
         header;
     // The comment before and after, only when the step changed it.
     std::optional<std::pair<std::string, std::string>> comment;

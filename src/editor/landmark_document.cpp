@@ -167,7 +167,9 @@ Applied<Result<void>> LandmarkDocument::save(const std::filesystem::path &path,
 void LandmarkDocument::record(std::string name, const Snapshot &before, const Snapshot &after,
                               const ChangeReport &report)
 {
-    const auto spot = [](const Snapshot &s) { return EditSpot{s.editMode, s.editRec, s.editBackup, s.selLM}; };
+    const auto spot = [](const Snapshot &s) {
+        return EditSpot{s.editMode, s.editRec, s.editBackup, s.selLM};
+    };
     if (report.setChanged() || report.editStateChanged) {
         HistoryStep step;
         step.name = std::move(name);

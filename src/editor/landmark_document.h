@@ -173,7 +173,6 @@ private:
         }
     }
 
-
     // One running step: hands the state a journal and folds it into the report at the end. The
     // journal is taken away again even when the operation throws.
     class Step {

@@ -66,8 +66,9 @@ HistoryWindow::HistoryWindow(DocumentSignals &document, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(view_);
-    connect(view_, &QListView::clicked, this,
-            [this](const QModelIndex &index) { document_.moveInHistory(static_cast<std::size_t>(index.row())); });
+    connect(view_, &QListView::clicked, this, [this](const QModelIndex &index) {
+        document_.moveInHistory(static_cast<std::size_t>(index.row()));
+    });
     // Every step may have changed the history; the list is read again while it is shown.
     connect(&document_, &DocumentSignals::changed, this, [this] {
         if (isVisible())

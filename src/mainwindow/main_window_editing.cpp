@@ -144,72 +144,84 @@ void TForm1::editLM()
 
 void TForm1::revertLM()
 {
-    runStep("Undo Changes of " + recordLabel(state_.editRec), [](EditorState &s) { return vandor::revertLM(s); });
+    runStep("Undo Changes of " + recordLabel(state_.editRec),
+            [](EditorState &s) { return vandor::revertLM(s); });
 }
 
 void TForm1::chgSide()
 {
-    runStep("Side of " + recordLabel(state_.editRec), [position = comboItemIndex(side)](EditorState &s) { return vandor::chgSide(s, position); });
+    runStep("Side of " + recordLabel(state_.editRec),
+            [position = comboItemIndex(side)](EditorState &s) { return vandor::chgSide(s, position); });
 }
 
 void TForm1::chgLotype()
 {
-    runStep("Type of " + recordLabel(state_.editRec), [position = comboItemIndex(Lotype)](EditorState &s) { return vandor::chgLotype(s, position); });
+    runStep("Type of " + recordLabel(state_.editRec),
+            [position = comboItemIndex(Lotype)](EditorState &s) { return vandor::chgLotype(s, position); });
 }
 
 void TForm1::chgLofile()
 {
     // The map shows the record as it was before this change.
     draw(-1);
-    runStep("LO file of " + recordLabel(state_.editRec), [text = entryText(Lofile)](EditorState &s) { return vandor::chgLofile(s, text); });
+    runStep("LO file of " + recordLabel(state_.editRec),
+            [text = entryText(Lofile)](EditorState &s) { return vandor::chgLofile(s, text); });
 }
 
 void TForm1::chgrota()
 {
-    runStep("Rotation of " + recordLabel(state_.selLM), [text = entryText(LMrotation)](EditorState &s) { return vandor::chgrota(s, text); });
+    runStep("Rotation of " + recordLabel(state_.selLM),
+            [text = entryText(LMrotation)](EditorState &s) { return vandor::chgrota(s, text); });
 }
 
 void TForm1::chgLMelev()
 {
-    runStep("Elevation of " + recordLabel(state_.editRec), [text = typedBytes(LMElev->text())](EditorState &s) { return vandor::chgLMelev(s, text); });
+    runStep("Elevation of " + recordLabel(state_.editRec),
+            [text = typedBytes(LMElev->text())](EditorState &s) { return vandor::chgLMelev(s, text); });
 }
 
 void TForm1::chgLndmrkName()
 {
-    runStep("Name of " + recordLabel(state_.editRec), [text = lndmrkname->text().toStdString()](EditorState &s) { return chgLndmrkNameUtf8(s, text); });
+    runStep("Name of " + recordLabel(state_.editRec),
+            [text = lndmrkname->text().toStdString()](EditorState &s) { return chgLndmrkNameUtf8(s, text); });
 }
 
 void TForm1::addLndMark()
 {
-    runStep(
-        "Add Landmark", [position = comboItemIndex(mapchoice)](EditorState &s) { return vandor::addLndMark(s, position); });
+    runStep("Add Landmark", [position = comboItemIndex(mapchoice)](EditorState &s) {
+        return vandor::addLndMark(s, position);
+    });
 }
 
 void TForm1::delLM()
 {
     const lmRec *rec = recordAt(state_, state_.selLM);
-    runStep(std::string(rec && rec->isDeactivated() ? "Activate " : "De-activate ") + recordLabel(state_.selLM),
+    runStep(std::string(rec && rec->isDeactivated() ? "Activate " : "De-activate ") +
+                recordLabel(state_.selLM),
             [](EditorState &s) { return vandor::delLM(s); });
 }
 
 void TForm1::LkeyClick()
 {
-    runStep((updown->isChecked() ? "Raise elevations by " : "Lower elevations by ") + typedBytes(upordown->text()),
+    runStep((updown->isChecked() ? "Raise elevations by " : "Lower elevations by ") +
+                typedBytes(upordown->text()),
             [raise = updown->isChecked(), text = typedBytes(upordown->text())](EditorState &s) {
-        return vandor::LkeyClick(s, raise, text);
-    });
+                return vandor::LkeyClick(s, raise, text);
+            });
 }
 
 void TForm1::updownClick()
 {
-    runStep("Elevation direction", [raise = updown->isChecked()](EditorState &s) { return vandor::updownClick(s, raise); });
+    runStep("Elevation direction",
+            [raise = updown->isChecked()](EditorState &s) { return vandor::updownClick(s, raise); });
 }
 
 void TForm1::tweakClick()
 {
-    runStep("Random angle of " + entryText(objtype), [position = comboItemIndex(objtype), text = typedBytes(randangle->text())](EditorState &s) {
-        return vandor::tweakClick(s, position, text);
-    });
+    runStep("Random angle of " + entryText(objtype),
+            [position = comboItemIndex(objtype), text = typedBytes(randangle->text())](EditorState &s) {
+                return vandor::tweakClick(s, position, text);
+            });
 }
 
 void TForm1::cpObj()

@@ -49,7 +49,8 @@ void TForm1::buildHistoryMenu(QMenuBar *menu)
     connect(undoAction_, &QAction::triggered, this, &TForm1::undoClick);
     redoAction_ = edit->addAction(QStringLiteral("Redo"));
     redoAction_->setObjectName(QStringLiteral("Redo1"));
-    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(redoAction_, &QAction::triggered, this, &TForm1::redoClick);
     QAction *history = edit->addAction(QStringLiteral("Undo history"));
     history->setObjectName(QStringLiteral("UndoHistory1"));
@@ -81,7 +82,8 @@ void TForm1::showHistoryState()
     // The caption is exactly the program's name while nothing is unsaved; the placeholder, which
     // the title bar shows as "*", is only there while something is.
     const bool modified = state_.modified;
-    if (modified != isWindowModified() || windowTitle() != (modified ? kCaption + QStringLiteral("[*]") : kCaption)) {
+    if (modified != isWindowModified() ||
+        windowTitle() != (modified ? kCaption + QStringLiteral("[*]") : kCaption)) {
         setWindowTitle(modified ? kCaption + QStringLiteral("[*]") : kCaption);
         setWindowModified(modified);
     }
@@ -112,8 +114,9 @@ void TForm1::showRestored(const ChangeReport &report)
     const int row = state_.selLM - 1;
     // The list shows the names as committed: in edit mode a changed name waits for "Commit
     // changes", as it does when typed; a change of the record count shows at once.
-    const bool relist = report.recordsBefore != report.recordsAfter ||
-                        (!state_.editMode && std::any_of(report.records.begin(), report.records.end(), nameChanged));
+    const bool relist =
+        report.recordsBefore != report.recordsAfter ||
+        (!state_.editMode && std::any_of(report.records.begin(), report.records.end(), nameChanged));
     EditOutcome out;
     if (relist)
         out = refillLMList(state_);

@@ -77,10 +77,14 @@ const StepCase kSteps[] = {
     {"FieldChange", [](LandmarkDocument &d) { editRecord(d, 3); },
      [](LandmarkDocument &d) { d.apply("Side", [](EditorState &s) { return chgSide(s, 0); }); }},
     {"Name", [](LandmarkDocument &d) { editRecord(d, 5); },
-     [](LandmarkDocument &d) { d.apply("Name", [](EditorState &s) { return chgLndmrkName(s, "Reims trenches"); }); }},
+     [](LandmarkDocument &d) {
+         d.apply("Name", [](EditorState &s) { return chgLndmrkName(s, "Reims trenches"); });
+     }},
     {"MoveByMapClick", [](LandmarkDocument &d) { editRecord(d, 7); },
      [](LandmarkDocument &d) {
-         d.apply("Move", [](EditorState &s) { return relocateLM(s, 7, {49.0L, 3.0L}, s.calibration.map(0)); });
+         d.apply("Move", [](EditorState &s) {
+             return relocateLM(s, 7, {49.0L, 3.0L}, s.calibration.map(0));
+         });
      }},
     {"EnterEditMode", [](LandmarkDocument &d) { d.select(4); },
      [](LandmarkDocument &d) { d.apply("Edit Landmark", [](EditorState &s) { return editLM(s); }); }},
@@ -108,7 +112,9 @@ const StepCase kSteps[] = {
      },
      [](LandmarkDocument &d) { d.apply("Activate", [](EditorState &s) { return delLM(s); }); }},
     {"BulkElevation", [](LandmarkDocument &) {},
-     [](LandmarkDocument &d) { d.apply("Lower", [](EditorState &s) { return LkeyClick(s, false, "5000"); }); }},
+     [](LandmarkDocument &d) {
+         d.apply("Lower", [](EditorState &s) { return LkeyClick(s, false, "5000"); });
+     }},
     {"RandomAngle", [](LandmarkDocument &) {},
      [](LandmarkDocument &d) { d.apply("Random", [](EditorState &s) { return tweakClick(s, 3, "90"); }); }},
     {"Paste",

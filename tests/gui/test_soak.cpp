@@ -47,13 +47,13 @@
 #include <QWindow>
 
 #include "editor/start_lists.h"
-#include "platform/document_signals.h"
 #include "geometry/calibration.h"
 #include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"
 #include "mainwindow/editor_windows.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
+#include "platform/document_signals.h"
 #include "platform/map_image_widget.h"
 #include "support/landmark_fixture.h"
 #include "support/scripted_prompter.h"
@@ -491,8 +491,8 @@ void SoakTest::save()
     if (!comment) {
         ++refusedSaves;
         // A comment the file cannot hold: nothing is written and the set stays unsaved.
-        if (test_support::readFile(setFile) != setFileBefore || (expected != setFile && fs::exists(expected)) ||
-            state().modified != modifiedBefore)
+        if (test_support::readFile(setFile) != setFileBefore ||
+            (expected != setFile && fs::exists(expected)) || state().modified != modifiedBefore)
             actionFailure = QStringLiteral("a save refused for its comment wrote a file or cleared the flag");
         return;
     }
@@ -657,7 +657,9 @@ void SoakTest::followStep(const ChangeReport &report)
         modelStates.resize(modelIndex);
         --modelIndex;
     } else if (history.index() != modelIndex) {
-        actionFailure = QStringLiteral("the history moved from %1 to %2 in one step").arg(modelIndex).arg(history.index());
+        actionFailure = QStringLiteral("the history moved from %1 to %2 in one step")
+                            .arg(modelIndex)
+                            .arg(history.index());
     }
     const Edited now = edited();
     if (modelStates[modelIndex] != now) {
@@ -699,7 +701,8 @@ void SoakTest::undoOrRedo(bool redo)
     undoing = false;
     const EditHistory &history = windows.document->document().history();
     if (history.index() != expected) {
-        actionFailure = QStringLiteral("the history stands at %1, the model at %2").arg(history.index()).arg(expected);
+        actionFailure =
+            QStringLiteral("the history stands at %1, the model at %2").arg(history.index()).arg(expected);
         return;
     }
     modelIndex = expected;
@@ -714,8 +717,9 @@ void SoakTest::undoOrRedo(bool redo)
                             .arg(redo ? "redo" : "undo")
                             .arg(modelIndex);
     else if (!state().modified && savedImage() != cleanImage)
-        actionFailure = QStringLiteral("the set counts as saved after the %1 but a save would write other bytes")
-                            .arg(redo ? "redo" : "undo");
+        actionFailure =
+            QStringLiteral("the set counts as saved after the %1 but a save would write other bytes")
+                .arg(redo ? "redo" : "undo");
     else if (history.cleanIndex() == modelIndex && state().modified)
         actionFailure = QStringLiteral("back at the saved state, the set still counts as changed");
     else if (find<QComboBox>("mapchoice") && windows.form->windowHandle() &&
@@ -899,8 +903,8 @@ void SoakTest::longSession()
             (recordsAfter.size() > 1 &&
              !std::equal(recordsAfter.begin() + 1, recordsAfter.end(), recordsBefore.begin() + 1));
         const std::string_view name = action.name;
-        if (failure.isEmpty() && savedRecordsChanged && !state().modified && name != "reload" && name != "undo" &&
-            name != "redo")
+        if (failure.isEmpty() && savedRecordsChanged && !state().modified && name != "reload" &&
+            name != "undo" && name != "redo")
             failure = QStringLiteral("the records changed but the set does not count as changed");
         if (failure.isEmpty() && prompter.unexpected() != 0)
             failure = QStringLiteral("a dialog the test cannot answer was shown");
