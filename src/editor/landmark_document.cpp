@@ -25,7 +25,9 @@ std::vector<RecordChange> foldJournal(std::vector<RecordChange> stored, std::siz
     std::vector<RecordChange> folded;
     folded.reserve(stored.size());
     for (RecordChange &change : stored) {
-        if (static_cast<std::size_t>(change.record) >= recordsBefore)
+        // Records the step added, or dropped again (an undo of "Add Landmark"), are not listed.
+        if (static_cast<std::size_t>(change.record) >= recordsBefore ||
+            static_cast<std::size_t>(change.record) >= recs.size())
             continue;
         if (!folded.empty() && folded.back().record == change.record)
             folded.back().after = change.after;
@@ -49,6 +51,7 @@ LandmarkDocument::LandmarkDocument(EditorState state, std::filesystem::path prog
     : state_(std::move(state)), programFolder_(std::move(programFolder))
 {
     state_.journal = nullptr;
+    history_.clear(!state_.modified);
 }
 
 LandmarkDocument::Snapshot LandmarkDocument::snapshot() const
@@ -62,10 +65,12 @@ LandmarkDocument::Snapshot LandmarkDocument::snapshot() const
     s.editBackup = recordBytes(state_.editBackup);
     s.copied = recordBytes(state_.copiedLM);
     s.modified = state_.modified;
+    s.comment = comment_;
     return s;
 }
 
-LandmarkDocument::Step::Step(LandmarkDocument &document) : document_(document), before_(document.snapshot())
+LandmarkDocument::Step::Step(LandmarkDocument &document, Recording recording, std::string name)
+    : document_(document), before_(document.snapshot()), recording_(recording), name_(std::move(name))
 {
     assert(document_.state_.journal == nullptr && "editing steps do not nest");
     document_.state_.journal = &journal_;
@@ -79,7 +84,7 @@ LandmarkDocument::Step::~Step()
 ChangeReport LandmarkDocument::Step::finish()
 {
     const EditorState &state = document_.state_;
-    const Snapshot after = document_.snapshot();
+    Snapshot after = document_.snapshot();
     ChangeReport report;
     report.records = foldJournal(std::move(journal_.changes), before_.records, state.lmSet.recs);
     journal_.changes.clear();
@@ -91,6 +96,11 @@ ChangeReport LandmarkDocument::Step::finish()
     report.editStateChanged = before_.editMode != after.editMode || before_.editRec != after.editRec ||
                               before_.editBackup != after.editBackup;
     report.copyBufferChanged = before_.copied != after.copied;
+    report.commentChanged = before_.comment != after.comment;
+    if (recording_ == Recording::Record) {
+        document_.record(std::move(name_), before_, after, report);
+        after.modified = state.modified;
+    }
     report.modifiedChanged = before_.modified != after.modified;
     return report;
 }
@@ -111,9 +121,10 @@ void LandmarkDocument::replaceSet(lmT set, int gsIndex)
 
 ChangeReport LandmarkDocument::loadSet(lmT set, CountAsRead countAsRead, int gsIndex)
 {
-    ChangeReport report = apply([&](EditorState &state) {
+    ChangeReport report = run(Recording::None, {}, [&](EditorState &state) {
         state.countAsRead = countAsRead;
         replaceSet(std::move(set), gsIndex);
+        history_.clear(true);
     });
     report.setReplaced = true;
     return report;
@@ -121,8 +132,11 @@ ChangeReport LandmarkDocument::loadSet(lmT set, CountAsRead countAsRead, int gsI
 
 ChangeReport LandmarkDocument::importSet(lmT set, int gsIndex)
 {
-    ChangeReport report = apply([&](EditorState &state) {
+    // The imported set matches no file: the history starts anew with no clean position, so the
+    // set stays modified until it is saved.
+    ChangeReport report = run(Recording::None, {}, [&](EditorState &state) {
         replaceSet(std::move(set), gsIndex);
+        history_.clear(false);
         state.modified = true;
     });
     report.setReplaced = true;
@@ -131,19 +145,151 @@ ChangeReport LandmarkDocument::importSet(lmT set, int gsIndex)
 
 ChangeReport LandmarkDocument::setComment(std::string comment, bool byUser)
 {
-    ChangeReport report = apply([&](EditorState &state) {
-        if (byUser)
-            state.modified = true;
-    });
-    report.commentChanged = comment != comment_;
-    comment_ = std::move(comment);
+    // The user's typing is one "Comment" step however many keys it takes (the steps merge until
+    // another step comes between); a change from code (a load) is no step.
+    typingComment_ = byUser;
+    ChangeReport report = run(byUser ? Recording::Record : Recording::None, "Comment",
+                              [&](EditorState &) { comment_ = std::move(comment); });
+    typingComment_ = false;
     return report;
 }
 
 Applied<Result<void>> LandmarkDocument::save(const std::filesystem::path &path,
                                              std::string_view cp1252Comment)
 {
-    return apply([&](EditorState &state) { return saveWorkingSet(state, path, cp1252Comment); });
+    return run(Recording::None, {}, [&](EditorState &state) {
+        Result<void> saved = saveWorkingSet(state, path, cp1252Comment);
+        if (saved)
+            history_.markClean();
+        return saved;
+    });
+}
+
+void LandmarkDocument::record(std::string name, const Snapshot &before, const Snapshot &after,
+                              const ChangeReport &report)
+{
+    const auto spot = [](const Snapshot &s) {
+        return EditSpot{s.editMode, s.editRec, s.editBackup, s.selLM};
+    };
+    if (report.setChanged() || report.editStateChanged) {
+        HistoryStep step;
+        step.name = std::move(name);
+        step.records = report.records;
+        step.recordsBefore = report.recordsBefore;
+        step.recordsAfter = report.recordsAfter;
+        if (report.headerChanged)
+            step.header.emplace(before.header, after.header);
+        if (report.commentChanged)
+            step.comment.emplace(before.comment, after.comment);
+        step.before = spot(before);
+        step.after = spot(after);
+        step.typing = typingComment_;
+        history_.record(std::move(step));
+        followHistory();
+    } else if (state_.modified && !before.modified) {
+        // A step that changed a record and changed it back still counts as a change to save;
+        // the history then knows no state that matches the file.
+        history_.forgetClean();
+    }
+}
+
+void LandmarkDocument::restore(const HistoryStep &step, bool forward)
+{
+    // The records are written straight into the set: the step's own list says what changed, and
+    // the caller reports it (a bulk step over every record is undone without a journal).
+    std::vector<lmRec> &recs = state_.lmSet.recs;
+    if (forward) {
+        if (recs.size() < step.recordsAfter)
+            recs.resize(step.recordsAfter);
+        for (const RecordChange &change : step.records)
+            recs[static_cast<std::size_t>(change.record)] = lmRec::decode(change.after.data());
+    } else {
+        for (const RecordChange &change : step.records)
+            if (change.before)
+                recs[static_cast<std::size_t>(change.record)] = lmRec::decode(change.before->data());
+        if (recs.size() > step.recordsBefore)
+            recs.resize(step.recordsBefore);
+    }
+    if (step.header)
+        state_.lmSet.header = forward ? step.header->second : step.header->first;
+    if (step.comment)
+        comment_ = forward ? step.comment->second : step.comment->first;
+    const EditSpot &spot = forward ? step.after : step.before;
+    state_.editMode = spot.editMode;
+    state_.editRec = spot.editRec;
+    state_.editBackup = lmRec::decode(spot.editBackup.data());
+    state_.selLM = spot.selLM;
+}
+
+ChangeReport LandmarkDocument::undo()
+{
+    return moveInHistory(history_.canUndo() ? history_.index() - 1 : history_.index());
+}
+
+ChangeReport LandmarkDocument::redo()
+{
+    return moveInHistory(history_.canRedo() ? history_.index() + 1 : history_.index());
+}
+
+ChangeReport LandmarkDocument::moveInHistory(std::size_t index)
+{
+    if (index == history_.index() || index > history_.size())
+        return {};
+    const std::size_t from = history_.index();
+    ChangeReport report = run(Recording::None, {}, [&](EditorState &) {
+        while (history_.index() > index) {
+            restore(history_.step(history_.index() - 1), false);
+            history_.stepBack();
+        }
+        while (history_.index() < index) {
+            restore(history_.step(history_.index()), true);
+            history_.stepForward();
+        }
+        followHistory();
+    });
+    // The records changed: those of the one step undone or redone, the other way round for an
+    // undo; over several steps each record once, with its bytes before the first and after the
+    // last, and none that the set no longer holds.
+    std::vector<RecordChange> changes;
+    const auto add = [&](const RecordChange &change, bool forward) {
+        if (forward)
+            changes.push_back(change);
+        else if (change.before)
+            changes.push_back({change.record, change.after, *change.before});
+    };
+    if (index + 1 == from || from + 1 == index) {
+        const HistoryStep &step = history_.step(std::min(index, from));
+        changes.reserve(step.records.size());
+        for (const RecordChange &change : step.records)
+            add(change, index > from);
+    } else {
+        for (std::size_t n = from; n > index; --n)
+            for (const RecordChange &change : history_.step(n - 1).records)
+                add(change, false);
+        for (std::size_t n = from; n < index; ++n)
+            for (const RecordChange &change : history_.step(n).records)
+                add(change, true);
+        std::stable_sort(changes.begin(), changes.end(),
+                         [](const RecordChange &a, const RecordChange &b) { return a.record < b.record; });
+        std::vector<RecordChange> folded;
+        for (RecordChange &change : changes) {
+            if (!folded.empty() && folded.back().record == change.record) {
+                folded.back().after = change.after;
+            } else {
+                // A record added on the way has no bytes before the move.
+                if (static_cast<std::size_t>(change.record) >= report.recordsBefore)
+                    change.before.reset();
+                folded.push_back(std::move(change));
+            }
+        }
+        changes = std::move(folded);
+    }
+    const std::size_t held = state_.lmSet.recs.size();
+    std::erase_if(changes, [&](const RecordChange &c) {
+        return static_cast<std::size_t>(c.record) >= held || (c.before && *c.before == c.after);
+    });
+    report.records = std::move(changes);
+    return report;
 }
 
 int LandmarkDocument::mapIndex()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/record_journal.h"
 #include "landmarks/landmark_file.h"
@@ -64,7 +65,9 @@ struct MapChoice {
 // The open landmark set and everything the editing works on: the set, the calibration, the
 // selection, edit mode, the copy buffer, the modified state and the comment. Every change runs
 // through apply(), or one of the named steps built on it, and comes back with a ChangeReport;
-// the windows redraw, refresh and (later) record undo steps from those reports.
+// the windows redraw and refresh from those reports. A step that changed the set, the comment or
+// edit mode is recorded in the undo history under the name its caller gave; undo() and redo()
+// are steps too. The modified state is the history's: undoing back to what was saved clears it.
 //
 // The working state also carries what the map view keeps there (zoom, view and bitmap size, the
 // drawn position of the selected landmark, the LO square size): workingState() reaches those.
@@ -88,16 +91,13 @@ public:
     // when it has one. Steps do not nest.
     template <class Operation> auto apply(Operation &&operation)
     {
-        using R = std::invoke_result_t<Operation, EditorState &>;
-        Step step(*this);
-        if constexpr (std::is_void_v<R>) {
-            std::forward<Operation>(operation)(state_);
-            return step.finish();
-        } else {
-            R result = std::forward<Operation>(operation)(state_);
-            ChangeReport report = step.finish();
-            return Applied<R>{std::move(result), std::move(report)};
-        }
+        return apply(std::string(), std::forward<Operation>(operation));
+    }
+    // The same, with the name the step is recorded under in the history ("Add Landmark", "Move of
+    // 19 Reims trenches": Windows-1252 bytes, as the record names in it).
+    template <class Operation> auto apply(std::string name, Operation &&operation)
+    {
+        return run(Recording::Record, std::move(name), std::forward<Operation>(operation));
     }
 
     // The navigation list's chosen entry: selLM := row + 1 (0 with no entry chosen).
@@ -125,6 +125,22 @@ public:
     // Saves the set with `cp1252Comment`; the modified state is cleared when the save succeeded.
     Applied<Result<void>> save(const std::filesystem::path &path, std::string_view cp1252Comment);
 
+    // The undo history. A load clears it (clean); an import clears it with no clean position.
+    const EditHistory &history() const { return history_; }
+    // Undoes the last step done, or redoes the next one: the records, the record count, the
+    // header, the comment, edit mode with its record and backup, and the selection are put back
+    // as that step found (undo) or left (redo) them. An empty report when there is nothing to do.
+    ChangeReport undo();
+    ChangeReport redo();
+    // Undoes or redoes as many steps as lead to position `index` of the history, as one step.
+    ChangeReport moveInHistory(std::size_t index);
+    // A history of a smaller budget (tests); the steps recorded so far are dropped.
+    void setHistoryBudget(std::size_t bytes)
+    {
+        history_ = EditHistory(bytes);
+        history_.clear(!state_.modified);
+    }
+
     const MapChoice &choice() const { return choice_; }
     void setChoice(MapChoice choice) { choice_ = std::move(choice); }
     // The chosen map: the entry chosen, or the last valid one read when the typed text matches
@@ -143,13 +159,31 @@ private:
         RecordBytes editBackup{};
         RecordBytes copied{};
         bool modified = false;
+        std::string comment;
     };
+
+    enum class Recording { Record, None };
+
+    // Runs `operation` as one step; recorded in the history or not (loads, saves, undo itself).
+    template <class Operation> auto run(Recording recording, std::string name, Operation &&operation)
+    {
+        using R = std::invoke_result_t<Operation, EditorState &>;
+        Step step(*this, recording, std::move(name));
+        if constexpr (std::is_void_v<R>) {
+            std::forward<Operation>(operation)(state_);
+            return step.finish();
+        } else {
+            R result = std::forward<Operation>(operation)(state_);
+            ChangeReport report = step.finish();
+            return Applied<R>{std::move(result), std::move(report)};
+        }
+    }
 
     // One running step: hands the state a journal and folds it into the report at the end. The
     // journal is taken away again even when the operation throws.
     class Step {
     public:
-        explicit Step(LandmarkDocument &document);
+        Step(LandmarkDocument &document, Recording recording, std::string name = {});
         ~Step();
         Step(const Step &) = delete;
         Step &operator=(const Step &) = delete;
@@ -159,16 +193,26 @@ private:
         LandmarkDocument &document_;
         Snapshot before_;
         RecordJournal journal_;
+        Recording recording_;
+        std::string name_;
     };
 
     Snapshot snapshot() const;
     void replaceSet(lmT set, int gsIndex);
+    // Records a finished step in the history when it changed something worth undoing.
+    void record(std::string name, const Snapshot &before, const Snapshot &after, const ChangeReport &report);
+    // Puts the document as step `step` left it (forward) or found it.
+    void restore(const HistoryStep &step, bool forward);
+    // The modified state follows the history.
+    void followHistory() { state_.modified = !history_.isClean(); }
 
     EditorState state_;
     std::filesystem::path programFolder_;
     std::string comment_;
     MapChoice choice_;
     std::optional<std::filesystem::path> sourceFile_;
+    EditHistory history_;
+    bool typingComment_ = false; // the running step is the user's typing in the comment box
 };
 
 } // namespace vandor

@@ -22,6 +22,7 @@
 #include "platform/label.h" // the read-outs write their captions through Label::setText
 #include "platform/map_pictures.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -36,6 +37,7 @@ namespace vandor {
 
 struct RecoveryCopy;
 class FinderWindow;
+class HistoryWindow;
 class MapImageWidget;
 class ProblemsWindow;
 class Prompter;
@@ -142,6 +144,11 @@ public:
     // asks for the latitude and longitude of the record under edit and stores them as a click on
     // the map moves it. Enabled only in edit mode.
     void setPositionClick();
+    // Undo and redo (main_window_history.cpp): the "Edit" menu's Undo / Redo and the "Undo
+    // history" window; the panel, the list and the map show the restored state.
+    void undoClick();
+    void redoClick();
+    void historyClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -168,10 +175,13 @@ private:
     void writeChoice();
     // Runs an editing operation of src/editor as one step of the document and carries out its
     // outcome.
-    template <class Operation> void runStep(Operation &&operation)
+    // `name` is the step's name in the undo history (Windows-1252 bytes).
+    template <class Operation> void runStep(std::string name, Operation &&operation)
     {
-        apply(document_.apply(std::forward<Operation>(operation)).result);
+        apply(document_.apply(std::move(name), std::forward<Operation>(operation)).result);
     }
+    // "<n> <name>" of record n for the name of a step, "Landmark" when the set has no record n.
+    std::string recordLabel(int n) const;
     // The map view's fields of the working state.
     EditorState &view() { return document_.document().workingState(); }
     // The "File" menu's export and import of GeoJSON and CSV (main_window_exchange.cpp).
@@ -184,6 +194,11 @@ private:
     void buildFinderMenu(QMenuBar *menu);
     void buildSetPositionItems(QMenuBar *menu);
     void enableSetPositionItems();
+    void buildHistoryMenu(QMenuBar *menu);
+    // After every step: the Undo / Redo items name the steps, the caption shows unsaved changes.
+    void showHistoryState();
+    // After an undo or a redo: the panel, the captions, the list and the map follow the document.
+    void showRestored(const ChangeReport &report);
     ValidationSettings validationSettings();
     void runFullCheck();
     // After every change while the Problems window is open: the records that changed since the
@@ -217,6 +232,9 @@ private:
     QWidget *about_ = nullptr;
     ProblemsWindow *problems_ = nullptr;
     FinderWindow *finder_ = nullptr;
+    HistoryWindow *history_ = nullptr;
+    QAction *undoAction_ = nullptr;
+    QAction *redoAction_ = nullptr;
     std::unique_ptr<Validator> validator_;
     std::vector<lmRec> checkedRecords_; // the records as the validator last saw them
 

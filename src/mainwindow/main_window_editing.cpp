@@ -17,6 +17,7 @@
 #include "editor/bulk_adjustments.h"
 #include "editor/copy_paste.h"
 #include "editor/edit_mode.h"
+#include "editor/working_records.h"
 #include "mainwindow/main_window.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
@@ -138,84 +139,100 @@ void TForm1::apply(const EditOutcome &outcome)
 
 void TForm1::editLM()
 {
-    runStep([](EditorState &s) { return vandor::editLM(s); });
+    runStep(std::string(state_.editMode ? kCommitChangesCaption : kEditLandmarkCaption),
+            [](EditorState &s) { return vandor::editLM(s); });
 }
 
 void TForm1::revertLM()
 {
-    runStep([](EditorState &s) { return vandor::revertLM(s); });
+    runStep("Undo Changes of " + recordLabel(state_.editRec),
+            [](EditorState &s) { return vandor::revertLM(s); });
 }
 
 void TForm1::chgSide()
 {
-    runStep([position = comboItemIndex(side)](EditorState &s) { return vandor::chgSide(s, position); });
+    runStep("Side of " + recordLabel(state_.editRec),
+            [position = comboItemIndex(side)](EditorState &s) { return vandor::chgSide(s, position); });
 }
 
 void TForm1::chgLotype()
 {
-    runStep([position = comboItemIndex(Lotype)](EditorState &s) { return vandor::chgLotype(s, position); });
+    runStep("Type of " + recordLabel(state_.editRec),
+            [position = comboItemIndex(Lotype)](EditorState &s) { return vandor::chgLotype(s, position); });
 }
 
 void TForm1::chgLofile()
 {
     // The map shows the record as it was before this change.
     draw(-1);
-    runStep([text = entryText(Lofile)](EditorState &s) { return vandor::chgLofile(s, text); });
+    runStep("LO file of " + recordLabel(state_.editRec),
+            [text = entryText(Lofile)](EditorState &s) { return vandor::chgLofile(s, text); });
 }
 
 void TForm1::chgrota()
 {
-    runStep([text = entryText(LMrotation)](EditorState &s) { return vandor::chgrota(s, text); });
+    runStep("Rotation of " + recordLabel(state_.selLM),
+            [text = entryText(LMrotation)](EditorState &s) { return vandor::chgrota(s, text); });
 }
 
 void TForm1::chgLMelev()
 {
-    runStep([text = typedBytes(LMElev->text())](EditorState &s) { return vandor::chgLMelev(s, text); });
+    runStep("Elevation of " + recordLabel(state_.editRec),
+            [text = typedBytes(LMElev->text())](EditorState &s) { return vandor::chgLMelev(s, text); });
 }
 
 void TForm1::chgLndmrkName()
 {
-    runStep([text = lndmrkname->text().toStdString()](EditorState &s) { return chgLndmrkNameUtf8(s, text); });
+    runStep("Name of " + recordLabel(state_.editRec),
+            [text = lndmrkname->text().toStdString()](EditorState &s) { return chgLndmrkNameUtf8(s, text); });
 }
 
 void TForm1::addLndMark()
 {
-    runStep(
-        [position = comboItemIndex(mapchoice)](EditorState &s) { return vandor::addLndMark(s, position); });
+    runStep("Add Landmark", [position = comboItemIndex(mapchoice)](EditorState &s) {
+        return vandor::addLndMark(s, position);
+    });
 }
 
 void TForm1::delLM()
 {
-    runStep([](EditorState &s) { return vandor::delLM(s); });
+    const lmRec *rec = recordAt(state_, state_.selLM);
+    runStep(std::string(rec && rec->isDeactivated() ? "Activate " : "De-activate ") +
+                recordLabel(state_.selLM),
+            [](EditorState &s) { return vandor::delLM(s); });
 }
 
 void TForm1::LkeyClick()
 {
-    runStep([raise = updown->isChecked(), text = typedBytes(upordown->text())](EditorState &s) {
-        return vandor::LkeyClick(s, raise, text);
-    });
+    runStep((updown->isChecked() ? "Raise elevations by " : "Lower elevations by ") +
+                typedBytes(upordown->text()),
+            [raise = updown->isChecked(), text = typedBytes(upordown->text())](EditorState &s) {
+                return vandor::LkeyClick(s, raise, text);
+            });
 }
 
 void TForm1::updownClick()
 {
-    runStep([raise = updown->isChecked()](EditorState &s) { return vandor::updownClick(s, raise); });
+    runStep("Elevation direction",
+            [raise = updown->isChecked()](EditorState &s) { return vandor::updownClick(s, raise); });
 }
 
 void TForm1::tweakClick()
 {
-    runStep([position = comboItemIndex(objtype), text = typedBytes(randangle->text())](EditorState &s) {
-        return vandor::tweakClick(s, position, text);
-    });
+    runStep("Random angle of " + entryText(objtype),
+            [position = comboItemIndex(objtype), text = typedBytes(randangle->text())](EditorState &s) {
+                return vandor::tweakClick(s, position, text);
+            });
 }
 
 void TForm1::cpObj()
 {
-    runStep([](EditorState &s) { return vandor::cpObj(s); });
+    runStep("Copy Object", [](EditorState &s) { return vandor::cpObj(s); });
 }
 
 void TForm1::pstObj()
 {
-    runStep([this](EditorState &s) {
+    runStep("Paste to " + recordLabel(state_.selLM), [this](EditorState &s) {
         return vandor::pstObj(
             s, [this](const std::string &question) { return prompter_.askYesNo(shown(question)); });
     });

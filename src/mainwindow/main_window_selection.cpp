@@ -74,8 +74,10 @@ bool TForm1::selectionEvent(QObject *watched, QEvent *event)
 void TForm1::mdown(int x, int y)
 {
     const MapCalibration &cal = state_.calibration.map(mapIndex());
-    const MapClick click =
-        document_.apply([&](EditorState &s) { return mapClick(s, lastClick_, x, y, cal); }).result;
+    const MapClick click = document_
+                               .apply("Move of " + recordLabel(state_.editRec),
+                                      [&](EditorState &s) { return mapClick(s, lastClick_, x, y, cal); })
+                               .result;
     const QPoint origin = ScrollBox1->viewport()->mapToGlobal(QPoint(0, 0));
     Label12->setText(QString::fromStdString(click.distanceText) +
                      QStringLiteral(" clnt:%1 %2").arg(origin.x()).arg(origin.y()));
@@ -107,11 +109,12 @@ void TForm1::mdown(int x, int y)
 void TForm1::relocateLM(int n, long double lat, long double lon)
 {
     const MapCalibration &cal = state_.calibration.map(mapIndex());
-    const std::string text =
-        document_.apply([&](EditorState &s) {
-                     return vandor::relocateLM(s, n, {lat, lon}, cal);
-                 })
-            .result;
+    const std::string text = document_
+                                 .apply("Move of " + recordLabel(n),
+                                        [&](EditorState &s) {
+                                            return vandor::relocateLM(s, n, {lat, lon}, cal);
+                                        })
+                                 .result;
     debugd->setPlainText(debugd->toPlainText() + memoText(text));
     draw(-1);
     recheckProblems();

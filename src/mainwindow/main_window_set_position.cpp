@@ -72,7 +72,7 @@ void TForm1::setPositionClick()
     if (!typed)
         return;
     const int map = mapIndex();
-    runStep([&cal = state_.calibration.map(map), map, lat = typedBytes(typed->first),
+    runStep("Move of " + recordLabel(state_.editRec), [&cal = state_.calibration.map(map), map, lat = typedBytes(typed->first),
              lon = typedBytes(typed->second)](EditorState &s) { return setPosition(s, lat, lon, cal, map); });
 }
 

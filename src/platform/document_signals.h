@@ -35,6 +35,16 @@ public:
             announce(applied.report);
         return applied;
     }
+    // The same, recorded in the undo history under `name` (Windows-1252 bytes).
+    template <class Operation> auto apply(std::string name, Operation &&operation)
+    {
+        auto applied = document_.apply(std::move(name), std::forward<Operation>(operation));
+        if constexpr (std::is_same_v<decltype(applied), ChangeReport>)
+            announce(applied);
+        else
+            announce(applied.report);
+        return applied;
+    }
 
     // The document's named steps, announced.
     ChangeReport select(int selLM) { return announced(document_.select(selLM)); }
@@ -57,6 +67,19 @@ public:
         return saved;
     }
 
+    // Undo, redo and a move to a position of the history (the "Undo history" window): announced
+    // like any step, then historyMoved, on which the windows show the restored state.
+    // Nothing is announced when there is nothing to undo or redo.
+    ChangeReport undo() { return moveInHistory(history().index() - (history().canUndo() ? 1 : 0)); }
+    ChangeReport redo() { return moveInHistory(history().index() + (history().canRedo() ? 1 : 0)); }
+    ChangeReport moveInHistory(std::size_t index)
+    {
+        if (index == history().index() || index > history().size())
+            return {};
+        return moved(document_.moveInHistory(index));
+    }
+    const EditHistory &history() const { return document_.history(); }
+
     // Emits the signals of a report of a step run on document() directly.
     void announce(const ChangeReport &report);
 
@@ -67,11 +90,20 @@ signals:
     void setChanged(const vandor::ChangeReport &report);
     void selectionChanged(int selLM);
     void modifiedChanged(bool modified);
+    // After an undo, a redo or a move in the history that restored something.
+    void historyMoved(const vandor::ChangeReport &report);
 
 private:
     ChangeReport announced(ChangeReport report)
     {
         announce(report);
+        return report;
+    }
+
+    ChangeReport moved(ChangeReport report)
+    {
+        announce(report);
+        emit historyMoved(report);
         return report;
     }
 

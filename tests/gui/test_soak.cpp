@@ -1,9 +1,14 @@
 // A long session on the real main window: a seeded random sequence of user actions (list and map
 // clicks, zoom, redraws, edit mode and field edits, add, de-activate, bulk steps, copy and paste,
 // LO view openings, saves, loads of the five maps, both kinds and two template folders (one of
-// them without some files), and closing the window), with the window's bookkeeping checked after
-// every action and every saved file read back. Every question and file dialog is answered
-// by the test.
+// them without some files), closing the window, and undo and redo by their keys and menu items),
+// with the window's bookkeeping checked after every action and every saved file read back. Every
+// question and file dialog is answered by the test.
+//
+// Undo and redo are checked against a model that keeps only the edits: the set, the comment and
+// edit mode as each recorded step left them (a load starts it anew). An undo must give back
+// exactly the state before the last step, a redo the state after the next one, and whenever the
+// set does not count as changed, a save must write what was last saved or loaded.
 //
 // VANDOR_SOAK_SEED and VANDOR_SOAK_ACTIONS override the seed and the number of actions; with
 // VANDOR_SOAK_TRACE=1 every action is printed before it runs, so a failing run can be replayed
@@ -39,6 +44,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "editor/start_lists.h"
 #include "geometry/calibration.h"
@@ -47,6 +53,7 @@
 #include "mainwindow/editor_windows.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
+#include "platform/document_signals.h"
 #include "platform/map_image_widget.h"
 #include "support/landmark_fixture.h"
 #include "support/scripted_prompter.h"
@@ -178,11 +185,31 @@ private:
     void save();
     void reload();
     void closeWindow();
+    void undoOrRedo(bool redo);
 
     // Checks; an empty text is a pass.
     QString checkWindow();
     QString checkSavedFile(const fs::path &file, const lmT &set, const std::string &comment);
     std::string typedComment() { return toCp1252(find<QLineEdit>("comment")->text()).value_or("?"); }
+
+    // The undo model: the states the recorded steps left, the model's position among them, and
+    // the file a save would have written at the last save or load.
+    struct Edited {
+        std::vector<lmRec> recs;
+        std::string comment;
+        bool editMode = false;
+        int editRec = 0;
+        bool operator==(const Edited &) const = default;
+    };
+    Edited edited();
+    std::string savedImage();
+    void followStep(const ChangeReport &report);
+    std::vector<Edited> modelStates;
+    std::size_t modelIndex = 0;
+    std::string cleanImage;
+    bool undoing = false;
+    int undos = 0;
+    int redos = 0;
 
     QTemporaryDir dir;
     fs::path folder;
@@ -464,8 +491,8 @@ void SoakTest::save()
     if (!comment) {
         ++refusedSaves;
         // A comment the file cannot hold: nothing is written and the set stays unsaved.
-        if (test_support::readFile(setFile) != setFileBefore || (expected != setFile && fs::exists(expected)) ||
-            state().modified != modifiedBefore)
+        if (test_support::readFile(setFile) != setFileBefore ||
+            (expected != setFile && fs::exists(expected)) || state().modified != modifiedBefore)
             actionFailure = QStringLiteral("a save refused for its comment wrote a file or cleared the flag");
         return;
     }
@@ -590,6 +617,116 @@ void SoakTest::reload()
                             .arg(expected.size());
 }
 
+SoakTest::Edited SoakTest::edited()
+{
+    const EditorState &s = state();
+    return {s.lmSet.recs, windows.document->document().comment(), s.editMode, s.editRec};
+}
+
+// What a save would write now (the comment as the box's text holds it).
+std::string SoakTest::savedImage()
+{
+    lmT set = state().lmSet;
+    const Bytes bytes = encodeLandmarkFile(set, typedComment());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// After every step the user's actions run: a step the history recorded is added to the model
+// (the steps that could be redone are gone), typing in the comment box that merged into the
+// step before replaces that step's state, and a load starts the model anew. Anything else that
+// changed the edited state without a step in the history is a failure.
+void SoakTest::followStep(const ChangeReport &report)
+{
+    if (undoing)
+        return;
+    const EditHistory &history = windows.document->document().history();
+    // A save or a load, and the comment box filled after a load.
+    if (!state().modified && (report.modifiedChanged || report.setReplaced || history.size() == 0))
+        cleanImage = savedImage();
+    if (history.size() == 0) {
+        modelStates = {edited()};
+        modelIndex = 0;
+        return;
+    }
+    if (history.index() == modelIndex + 1) {
+        modelStates.resize(modelIndex + 1);
+        modelStates.push_back(edited());
+        ++modelIndex;
+    } else if (history.index() + 1 == modelIndex && history.size() == history.index()) {
+        // Typing merged back to the text before it: the step is gone.
+        modelStates.resize(modelIndex);
+        --modelIndex;
+    } else if (history.index() != modelIndex) {
+        actionFailure = QStringLiteral("the history moved from %1 to %2 in one step")
+                            .arg(modelIndex)
+                            .arg(history.index());
+    }
+    const Edited now = edited();
+    if (modelStates[modelIndex] != now) {
+        Edited commentOnly = modelStates[modelIndex];
+        commentOnly.comment = now.comment;
+        if (modelIndex > 0 && commentOnly == now && history.step(modelIndex - 1).typing)
+            modelStates[modelIndex] = now;
+        else if (actionFailure.isEmpty())
+            actionFailure = QStringLiteral("the set changed with no step in the history");
+    }
+}
+
+// Ctrl+Z, or Ctrl+Shift+Z / Ctrl+Y, on the main window (with the focus where the box's own undo
+// does not take the key), or the menu item: the state must be the model's one step back or on.
+void SoakTest::undoOrRedo(bool redo)
+{
+    const bool possible = redo ? modelIndex + 1 < modelStates.size() : modelIndex > 0;
+    const std::size_t expected = possible ? (redo ? modelIndex + 1 : modelIndex - 1) : modelIndex;
+    const Edited before = edited();
+    undoing = true;
+    if (chance(50)) {
+        find<QMenu>("EditMenu")->findChild<QAction *>(redo ? "Redo1" : "Undo1")->trigger();
+    } else {
+        if (!windows.form->isActiveWindow()) {
+            windows.form->activateWindow();
+            if (!QTest::qWaitForWindowActive(windows.form.get(), kWindowWaitMs))
+                qFatal("the main window does not become active");
+        }
+        auto *list = find<QListWidget>("lmpicklist");
+        QWidget *target = list->isEnabled() ? static_cast<QWidget *>(list) : find<QPushButton>("edLM");
+        target->setFocus(Qt::OtherFocusReason);
+        if (!redo)
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+        else if (chance(50))
+            QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
+        else
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    undoing = false;
+    const EditHistory &history = windows.document->document().history();
+    if (history.index() != expected) {
+        actionFailure =
+            QStringLiteral("the history stands at %1, the model at %2").arg(history.index()).arg(expected);
+        return;
+    }
+    modelIndex = expected;
+    if (!possible) {
+        if (edited() != before)
+            actionFailure = QStringLiteral("nothing to undo or redo, but the set changed");
+        return;
+    }
+    ++(redo ? redos : undos);
+    if (edited() != modelStates[modelIndex])
+        actionFailure = QStringLiteral("the %1 did not give the state of step %2 back")
+                            .arg(redo ? "redo" : "undo")
+                            .arg(modelIndex);
+    else if (!state().modified && savedImage() != cleanImage)
+        actionFailure =
+            QStringLiteral("the set counts as saved after the %1 but a save would write other bytes")
+                .arg(redo ? "redo" : "undo");
+    else if (history.cleanIndex() == modelIndex && state().modified)
+        actionFailure = QStringLiteral("back at the saved state, the set still counts as changed");
+    else if (find<QComboBox>("mapchoice") && windows.form->windowHandle() &&
+             windows.form->windowHandle()->title().endsWith('*') != state().modified)
+        actionFailure = QStringLiteral("the caption's marker does not follow the unsaved state");
+}
+
 // The file a save of `set` with `comment` wrote: its size, its comment, and every record read back.
 QString SoakTest::checkSavedFile(const fs::path &file, const lmT &set, const std::string &comment)
 {
@@ -692,6 +829,8 @@ void SoakTest::buildActions()
              click("tweak");
          }},
         {"copy object", 2, [this] { menuItem("CopyObject1")->trigger(); }},
+        {"undo", 6, [this] { undoOrRedo(false); }},
+        {"redo", 3, [this] { undoOrRedo(true); }},
         {"paste object", 2,
          [this] {
              prompter.nextYes = chance(50);
@@ -710,6 +849,8 @@ void SoakTest::longSession()
 
     writeWorkspace();
     windows = createEditorWindows(folder, prompter);
+    connect(windows.document.get(), &DocumentSignals::changed, this,
+            [this](const ChangeReport &report) { followStep(report); });
     windows.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(windows.form.get(), kWindowWaitMs));
     click("loadpic");
@@ -761,8 +902,9 @@ void SoakTest::longSession()
             recordsAfter.size() != recordsBefore.size() ||
             (recordsAfter.size() > 1 &&
              !std::equal(recordsAfter.begin() + 1, recordsAfter.end(), recordsBefore.begin() + 1));
-        if (failure.isEmpty() && savedRecordsChanged && !state().modified &&
-            std::string_view(action.name) != "reload")
+        const std::string_view name = action.name;
+        if (failure.isEmpty() && savedRecordsChanged && !state().modified && name != "reload" &&
+            name != "undo" && name != "redo")
             failure = QStringLiteral("the records changed but the set does not count as changed");
         if (failure.isEmpty() && prompter.unexpected() != 0)
             failure = QStringLiteral("a dialog the test cannot answer was shown");
@@ -787,10 +929,11 @@ void SoakTest::longSession()
                        .arg(changed[k])
                        .arg(spent[k] / 1000000);
     qInfo("soak: %ld actions in %lld ms, %d saves read back, %d refused for the comment, %d loads (%d "
-          "files, %d without the file, %d given up for unsaved changes), %d questions, %d file dialogs",
+          "files, %d without the file, %d given up for unsaved changes), %d questions, %d file dialogs, "
+          "%d undos and %d redos checked against the model",
           count, static_cast<long long>(timer.elapsed()), saves, refusedSaves, reloads,
           static_cast<int>(loadsOf.size()), loadsWithoutFile, loadsCancelled, prompter.questions,
-          prompter.fileDialogs);
+          prompter.fileDialogs, undos, redos);
     qInfo("soak: %s", qPrintable(summary));
 }
 
