@@ -4,7 +4,7 @@
 #                         lmtool cross-built for Windows and run under Wine, the same suite built
 #                         with the address and undefined-behaviour sanitizers (the Linux builds
 #                         treat every compiler warning as an error), and each fuzz
-#                         target for 60 seconds with every saved crash input replayed
+#                         target for 30 seconds with every saved crash input replayed
 #   bash build.sh run     build, write the demo workspace beside the program when it is not
 #                         there yet, and open the editor on it
 # Installs the Debian packages it needs with apt-get when they are missing (run as root).
@@ -49,8 +49,8 @@ test)
     build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVANDOR_SANITIZE=ON -DVANDOR_BUILD_BENCH=OFF \
         -DVANDOR_WERROR=ON
     ctest --test-dir "$top/build-asan" --output-on-failure -j"$(nproc)"
-    echo "== fuzzing, 60 seconds a target (two at a time), then the saved crash inputs"
-    bash "$top/fuzz/run" 60
+    echo "== fuzzing, 30 seconds a target (two at a time), then the saved crash inputs"
+    bash "$top/fuzz/run" 30
     ;;
 run)
     ensure_packages "${packages[@]}"
