@@ -196,7 +196,7 @@ TEST_F(LmtoolCheck, BadInputExitsTwo)
     };
     for (const auto &args : cases) {
         const ToolRun run = lmtool(args);
-        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_EQ(run.status, 2) << args.back() << ": " << run.err;
         EXPECT_EQ(run.out, "") << args.back();
         EXPECT_NE(run.err, "") << args.back();
     }
