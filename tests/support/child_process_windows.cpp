@@ -7,10 +7,8 @@
 
 #include <windows.h>
 
-#include <atomic>
+#include <cstdio>
 #include <cwchar>
-#include <fstream>
-#include <iterator>
 
 namespace vandor::test_support {
 
@@ -98,11 +96,11 @@ std::wstring environmentBlock(const ChildOptions &options)
     return block;
 }
 
-fs::path outputFile(const char *what)
+std::string hex(DWORD value)
 {
-    static std::atomic<int> counter = 0;
-    return fs::temp_directory_path() / ("vandor-child-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                                        std::to_string(counter++) + "-" + what);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
+    return text;
 }
 
 HANDLE inheritable(const fs::path &file, DWORD access, DWORD disposition)
@@ -110,12 +108,6 @@ HANDLE inheritable(const fs::path &file, DWORD access, DWORD disposition)
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     return ::CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-std::string contentOf(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -154,7 +146,8 @@ Child::Child(const fs::path &program, const std::vector<std::string> &args, cons
         if (h != INVALID_HANDLE_VALUE)
             ::CloseHandle(h);
     if (!started_) {
-        startError_ = "could not start " + utf8(path.wstring()) + ": Windows error " + std::to_string(error);
+        startError_ = "could not start " + utf8(path.wstring()) + ": CreateProcessW failed, Windows error " +
+                      std::to_string(error);
         return;
     }
     ::CloseHandle(info.hThread);
@@ -162,45 +155,37 @@ Child::Child(const fs::path &program, const std::vector<std::string> &args, cons
     pid_ = info.dwProcessId;
 }
 
-Child::~Child()
+std::string Child::awaitEnd(ChildRun &run)
 {
-    if (started_ && !waited_)
-        wait();
-    std::error_code ec;
-    fs::remove(outFile_, ec);
-    fs::remove(errFile_, ec);
-}
-
-ChildRun Child::wait()
-{
-    ChildRun run;
-    if (!started_ || waited_) {
-        run.err = startError_;
-        return run;
-    }
-    waited_ = true;
-    run.started = true;
     const HANDLE process = reinterpret_cast<HANDLE>(process_);
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     const DWORD wait =
         ::WaitForSingleObject(process, left.count() > 0 ? static_cast<DWORD>(left.count()) : 0);
     if (wait != WAIT_OBJECT_0) {
+        const DWORD error = ::GetLastError();
         ::TerminateProcess(process, 1);
         ::WaitForSingleObject(process, INFINITE);
         ::CloseHandle(process);
-        run.err = contentOf(errFile_);
-        return run;
+        if (wait == WAIT_TIMEOUT)
+            return "killed: still running after its budget of " + std::to_string(options_.budget.count()) + " s";
+        return "WaitForSingleObject returned " + hex(wait) + ", Windows error " + std::to_string(error);
     }
     DWORD code = 0;
-    ::GetExitCodeProcess(process, &code);
+    const bool known = ::GetExitCodeProcess(process, &code);
+    const DWORD error = ::GetLastError();
     ::CloseHandle(process);
+    if (!known)
+        return "GetExitCodeProcess failed: Windows error " + std::to_string(error);
     run.finished = true;
     run.killedItself = code == kKilledCode;
     run.status = run.killedItself ? -1 : static_cast<int>(code);
-    run.out = contentOf(outFile_);
-    run.err = contentOf(errFile_);
-    return run;
+    if (run.killedItself)
+        return "ended by killThisProcess(), exit code " + hex(code);
+    // Above the exit statuses a program returns: an exception's status (0xC0000005), or -1.
+    if (code > 0x7FFFFFFF)
+        return "exit code " + hex(code);
+    return {};
 }
 
 fs::path thisProgram()
