@@ -13,12 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string contentOf(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The last line of a run's err that says how the child ended when it did not simply exit.
 void addNote(std::string &err, const std::string &note)
 {
@@ -35,8 +29,14 @@ void addNote(std::string &err, const std::string &note)
 fs::path Child::outputFile(const char *what)
 {
     static std::atomic<int> counter = 0;
-    return fs::temp_directory_path() / ("vandor-child-" + std::to_string(thisProcessId()) + "-" +
-                                        std::to_string(counter++) + "-" + what);
+    return fs::temp_directory_path() /
+           ("vandor-child-" + std::to_string(thisProcessId()) + "-" + std::to_string(counter++) + "-" + what);
+}
+
+std::string Child::fileContent(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 Child::~Child()
@@ -52,14 +52,17 @@ ChildRun Child::wait()
 {
     ChildRun run;
     if (!started_ || waited_) {
+        // A start that failed may have left what the system said of it in the error file.
+        if (!started_)
+            run.err = fileContent(errFile_);
         addNote(run.err, started_ ? "waited for already" : startError_);
         return run;
     }
     waited_ = true;
     run.started = true;
     const std::string note = awaitEnd(run);
-    run.out = contentOf(outFile_);
-    run.err = contentOf(errFile_);
+    run.out = fileContent(outFile_);
+    run.err = fileContent(errFile_);
     addNote(run.err, note);
     return run;
 }

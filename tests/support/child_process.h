@@ -63,6 +63,7 @@ private:
     // and returns what happened when the child did not simply exit with a status, else nothing.
     std::string awaitEnd(ChildRun &run);
     static std::filesystem::path outputFile(const char *what);
+    static std::string fileContent(const std::filesystem::path &file);
 
     ChildOptions options_;
     std::chrono::steady_clock::time_point deadline_;

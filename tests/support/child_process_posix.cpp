@@ -93,7 +93,8 @@ std::string Child::awaitEnd(ChildRun &run)
         if (std::chrono::steady_clock::now() > deadline_) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &st, 0);
-            return "killed: still running after its budget of " + std::to_string(options_.budget.count()) + " s";
+            return "killed: still running after its budget of " + std::to_string(options_.budget.count()) +
+                   " s";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

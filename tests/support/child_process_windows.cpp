@@ -110,6 +110,49 @@ HANDLE inheritable(const fs::path &file, DWORD access, DWORD disposition)
                          &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// How often a start that Wine lost is made: see the constructor.
+constexpr int kStarts = 3;
+
+struct Start {
+    bool handles = false; // the standard handles could be opened
+    bool started = false;
+    DWORD error = 0; // the Windows error of the step that failed
+    PROCESS_INFORMATION info{};
+};
+
+// One CreateProcessW: standard input from NUL, standard output and error into the two files, made
+// empty. `application` is null for a program looked up in PATH.
+Start startOnce(const wchar_t *application, std::wstring commandLine, std::wstring environment,
+                const fs::path &outFile, const fs::path &errFile)
+{
+    Start start;
+    const auto open = [&start](const fs::path &file, DWORD access, DWORD disposition) {
+        const HANDLE h = inheritable(file, access, disposition);
+        if (h == INVALID_HANDLE_VALUE && start.error == 0)
+            start.error = ::GetLastError();
+        return h;
+    };
+    const HANDLE in = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE out = open(outFile, GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = open(errFile, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    start.handles = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
+    start.started = start.handles && ::CreateProcessW(application, commandLine.data(), nullptr, nullptr, TRUE,
+                                                      CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
+                                                      &startup, &start.info);
+    if (start.handles && !start.started)
+        start.error = ::GetLastError();
+    for (const HANDLE h : {in, out, err})
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+    return start;
+}
+
 } // namespace
 
 Child::Child(const fs::path &program, const std::vector<std::string> &args, const ChildOptions &options)
@@ -120,39 +163,39 @@ Child::Child(const fs::path &program, const std::vector<std::string> &args, cons
     const fs::path path = searched || program.is_absolute()
                               ? program
                               : (thisProgram().parent_path() / program).lexically_normal().make_preferred();
+    const std::string name = utf8(path.wstring());
     // The program's own name needs no escapes: it cannot hold a quote.
     std::wstring commandLine = L"\"" + path.wstring() + L"\"";
     for (const std::string &a : args)
         commandLine += L" " + quoted(wide(a));
-    std::wstring environment = environmentBlock(options);
+    const std::wstring environment = environmentBlock(options);
 
-    const HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    const HANDLE out = inheritable(outFile_, GENERIC_WRITE, CREATE_ALWAYS);
-    const HANDLE err = inheritable(errFile_, GENERIC_WRITE, CREATE_ALWAYS);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION info{};
-    const bool handles =
-        in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
-    started_ = handles &&
-               ::CreateProcessW(searched ? nullptr : path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &info);
-    const DWORD error = ::GetLastError();
-    for (const HANDLE h : {in, out, err})
-        if (h != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h);
+    // Wine, on a busy machine, now and then loses a new process while it starts (seen about once
+    // in a few thousand starts): its process ends before it has initialised, so the program never
+    // ran, and CreateProcessW fails with ERROR_INTERNAL_ERROR. Such a start is made again, up to
+    // kStarts times in all, and each lost one is told on this process's standard error with
+    // whatever it wrote. A start refused for a cause of its own (a missing or broken program) fails
+    // with another error and is not made again.
+    Start start;
+    for (int attempt = 1;; ++attempt) {
+        start = startOnce(searched ? nullptr : path.c_str(), commandLine, environment, outFile_, errFile_);
+        if (start.started || start.error != ERROR_INTERNAL_ERROR || attempt == kStarts)
+            break;
+        std::fprintf(
+            stderr,
+            "[child: start %d of %s lost (CreateProcessW failed, Windows error %lu); starting it again]\n%s",
+            attempt, name.c_str(), static_cast<unsigned long>(start.error), fileContent(errFile_).c_str());
+    }
+    started_ = start.started;
     if (!started_) {
-        startError_ = "could not start " + utf8(path.wstring()) + ": CreateProcessW failed, Windows error " +
-                      std::to_string(error);
+        startError_ = "could not start " + name + ": " +
+                      (start.handles ? "CreateProcessW" : "opening its standard input, output or error") +
+                      " failed, Windows error " + std::to_string(start.error);
         return;
     }
-    ::CloseHandle(info.hThread);
-    process_ = reinterpret_cast<std::intptr_t>(info.hProcess);
-    pid_ = info.dwProcessId;
+    ::CloseHandle(start.info.hThread);
+    process_ = reinterpret_cast<std::intptr_t>(start.info.hProcess);
+    pid_ = start.info.dwProcessId;
 }
 
 std::string Child::awaitEnd(ChildRun &run)
@@ -168,7 +211,8 @@ std::string Child::awaitEnd(ChildRun &run)
         ::WaitForSingleObject(process, INFINITE);
         ::CloseHandle(process);
         if (wait == WAIT_TIMEOUT)
-            return "killed: still running after its budget of " + std::to_string(options_.budget.count()) + " s";
+            return "killed: still running after its budget of " + std::to_string(options_.budget.count()) +
+                   " s";
         return "WaitForSingleObject returned " + hex(wait) + ", Windows error " + std::to_string(error);
     }
     DWORD code = 0;
