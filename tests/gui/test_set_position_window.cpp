@@ -15,12 +15,7 @@ class SetPositionTest : public QObject, public Fixture {
 private slots:
     void initTestCase() { writeWorkspace(); }
     void init() { createWindows(); }
-    void cleanup()
-    {
-        QCOMPARE(prompter.unexpected(), 0);
-        QCOMPARE(prompter.pendingAnswers(), 0);
-        windows = EditorWindows();
-    }
+    void cleanup() { closePlannedWindows(); }
 
     void storesTheTypedDegreesAsTheRecordsSingles_data();
     void storesTheTypedDegreesAsTheRecordsSingles();

@@ -2,9 +2,9 @@
 
 // Child processes for the tests: our programs run as a script would run them, and a test program
 // that runs a part of itself in a child (started again, with an environment variable saying
-// what to do) to kill it at a chosen moment. One implementation per system:
-// child_process_posix.cpp (fork and exec) and child_process_windows.cpp (CreateProcessW with a
-// wide command line).
+// what to do) to kill it at a chosen moment. What every system shares is in child_process.cpp;
+// starting and waiting, once per system: child_process_posix.cpp (fork and exec) and
+// child_process_windows.cpp (CreateProcessW with a wide command line).
 
 #include <chrono>
 #include <cstdint>
@@ -34,7 +34,9 @@ struct ChildRun {
     int status = -1;           // the exit status of a child that exited; -1 otherwise
     bool killedItself = false; // ended by killThisProcess()
     std::string out;           // what it wrote to its standard output
-    std::string err;           // and to its standard error
+    std::string err;           // and to its standard error; when the child did not simply exit
+                               // with a status (not started, killed, a signal, an exception's
+                               // code), a last line "[child: ...]" says what happened
 };
 
 // A started child, whose standard output and error go to files until it has ended.
@@ -57,6 +59,12 @@ public:
     ChildRun wait();
 
 private:
+    // Waits for the child's end (the system's half): sets run's finished, status and killedItself,
+    // and returns what happened when the child did not simply exit with a status, else nothing.
+    std::string awaitEnd(ChildRun &run);
+    static std::filesystem::path outputFile(const char *what);
+    static std::string fileContent(const std::filesystem::path &file);
+
     ChildOptions options_;
     std::chrono::steady_clock::time_point deadline_;
     std::filesystem::path outFile_, errFile_;

@@ -10,11 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 extern char **environ;
@@ -22,24 +20,6 @@ extern char **environ;
 namespace vandor::test_support {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string contentOf(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Names for the output files that no other child of any process uses.
-fs::path outputFile(const char *what)
-{
-    static std::atomic<int> counter = 0;
-    return fs::temp_directory_path() /
-           ("vandor-child-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + what);
-}
-
-} // namespace
 
 Child::Child(const fs::path &program, const std::vector<std::string> &args, const ChildOptions &options)
     : options_(options), deadline_(std::chrono::steady_clock::now() + options.budget),
@@ -99,42 +79,31 @@ Child::Child(const fs::path &program, const std::vector<std::string> &args, cons
         startError_ = "could not start " + path.string() + ": " + std::strerror(forkError);
 }
 
-Child::~Child()
+std::string Child::awaitEnd(ChildRun &run)
 {
-    if (started_ && !waited_)
-        wait();
-    std::error_code ec;
-    fs::remove(outFile_, ec);
-    fs::remove(errFile_, ec);
-}
-
-ChildRun Child::wait()
-{
-    ChildRun run;
-    if (!started_ || waited_) {
-        run.err = startError_;
-        return run;
-    }
-    waited_ = true;
-    run.started = true;
     const pid_t pid = static_cast<pid_t>(pid_);
     int st = 0;
     // Polled, so that the budget can end a child that never exits.
-    while (::waitpid(pid, &st, WNOHANG) == 0) {
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &st, WNOHANG);
+        if (ended == pid)
+            break;
+        if (ended < 0 && errno != EINTR)
+            return std::string("waitpid failed: ") + std::strerror(errno);
         if (std::chrono::steady_clock::now() > deadline_) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &st, 0);
-            run.err = contentOf(errFile_);
-            return run;
+            return "killed: still running after its budget of " + std::to_string(options_.budget.count()) +
+                   " s";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     run.finished = true;
     run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     run.killedItself = WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
-    run.out = contentOf(outFile_);
-    run.err = contentOf(errFile_);
-    return run;
+    if (WIFSIGNALED(st))
+        return "ended by signal " + std::to_string(WTERMSIG(st)) + " (" + ::strsignal(WTERMSIG(st)) + ")";
+    return {};
 }
 
 fs::path thisProgram()

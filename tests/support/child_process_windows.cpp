@@ -7,10 +7,8 @@
 
 #include <windows.h>
 
-#include <atomic>
+#include <cstdio>
 #include <cwchar>
-#include <fstream>
-#include <iterator>
 
 namespace vandor::test_support {
 
@@ -98,11 +96,11 @@ std::wstring environmentBlock(const ChildOptions &options)
     return block;
 }
 
-fs::path outputFile(const char *what)
+std::string hex(DWORD value)
 {
-    static std::atomic<int> counter = 0;
-    return fs::temp_directory_path() / ("vandor-child-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                                        std::to_string(counter++) + "-" + what);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
+    return text;
 }
 
 HANDLE inheritable(const fs::path &file, DWORD access, DWORD disposition)
@@ -112,10 +110,47 @@ HANDLE inheritable(const fs::path &file, DWORD access, DWORD disposition)
                          &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string contentOf(const fs::path &file)
+// How often a start that Wine lost is made: see the constructor.
+constexpr int kStarts = 3;
+
+struct Start {
+    bool handles = false; // the standard handles could be opened
+    bool started = false;
+    DWORD error = 0; // the Windows error of the step that failed
+    PROCESS_INFORMATION info{};
+};
+
+// One CreateProcessW: standard input from NUL, standard output and error into the two files, made
+// empty. `application` is null for a program looked up in PATH.
+Start startOnce(const wchar_t *application, std::wstring commandLine, std::wstring environment,
+                const fs::path &outFile, const fs::path &errFile)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    Start start;
+    const auto open = [&start](const fs::path &file, DWORD access, DWORD disposition) {
+        const HANDLE h = inheritable(file, access, disposition);
+        if (h == INVALID_HANDLE_VALUE && start.error == 0)
+            start.error = ::GetLastError();
+        return h;
+    };
+    const HANDLE in = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE out = open(outFile, GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = open(errFile, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    start.handles = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
+    start.started = start.handles && ::CreateProcessW(application, commandLine.data(), nullptr, nullptr, TRUE,
+                                                      CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
+                                                      &startup, &start.info);
+    if (start.handles && !start.started)
+        start.error = ::GetLastError();
+    for (const HANDLE h : {in, out, err})
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+    return start;
 }
 
 } // namespace
@@ -128,79 +163,73 @@ Child::Child(const fs::path &program, const std::vector<std::string> &args, cons
     const fs::path path = searched || program.is_absolute()
                               ? program
                               : (thisProgram().parent_path() / program).lexically_normal().make_preferred();
+    const std::string name = utf8(path.wstring());
     // The program's own name needs no escapes: it cannot hold a quote.
     std::wstring commandLine = L"\"" + path.wstring() + L"\"";
     for (const std::string &a : args)
         commandLine += L" " + quoted(wide(a));
-    std::wstring environment = environmentBlock(options);
+    const std::wstring environment = environmentBlock(options);
 
-    const HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    const HANDLE out = inheritable(outFile_, GENERIC_WRITE, CREATE_ALWAYS);
-    const HANDLE err = inheritable(errFile_, GENERIC_WRITE, CREATE_ALWAYS);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION info{};
-    const bool handles =
-        in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
-    started_ = handles &&
-               ::CreateProcessW(searched ? nullptr : path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &info);
-    const DWORD error = ::GetLastError();
-    for (const HANDLE h : {in, out, err})
-        if (h != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h);
+    // Wine, on a busy machine, now and then loses a new process while it starts (seen about once
+    // in a few thousand starts): its process ends before it has initialised, so the program never
+    // ran, and CreateProcessW fails with ERROR_INTERNAL_ERROR. Such a start is made again, up to
+    // kStarts times in all, and each lost one is told on this process's standard error with
+    // whatever it wrote. A start refused for a cause of its own (a missing or broken program) fails
+    // with another error and is not made again.
+    Start start;
+    for (int attempt = 1;; ++attempt) {
+        start = startOnce(searched ? nullptr : path.c_str(), commandLine, environment, outFile_, errFile_);
+        if (start.started || start.error != ERROR_INTERNAL_ERROR || attempt == kStarts)
+            break;
+        std::fprintf(
+            stderr,
+            "[child: start %d of %s lost (CreateProcessW failed, Windows error %lu); starting it again]\n%s",
+            attempt, name.c_str(), static_cast<unsigned long>(start.error), fileContent(errFile_).c_str());
+    }
+    started_ = start.started;
     if (!started_) {
-        startError_ = "could not start " + utf8(path.wstring()) + ": Windows error " + std::to_string(error);
+        startError_ = "could not start " + name + ": " +
+                      (start.handles ? "CreateProcessW" : "opening its standard input, output or error") +
+                      " failed, Windows error " + std::to_string(start.error);
         return;
     }
-    ::CloseHandle(info.hThread);
-    process_ = reinterpret_cast<std::intptr_t>(info.hProcess);
-    pid_ = info.dwProcessId;
+    ::CloseHandle(start.info.hThread);
+    process_ = reinterpret_cast<std::intptr_t>(start.info.hProcess);
+    pid_ = start.info.dwProcessId;
 }
 
-Child::~Child()
+std::string Child::awaitEnd(ChildRun &run)
 {
-    if (started_ && !waited_)
-        wait();
-    std::error_code ec;
-    fs::remove(outFile_, ec);
-    fs::remove(errFile_, ec);
-}
-
-ChildRun Child::wait()
-{
-    ChildRun run;
-    if (!started_ || waited_) {
-        run.err = startError_;
-        return run;
-    }
-    waited_ = true;
-    run.started = true;
     const HANDLE process = reinterpret_cast<HANDLE>(process_);
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     const DWORD wait =
         ::WaitForSingleObject(process, left.count() > 0 ? static_cast<DWORD>(left.count()) : 0);
     if (wait != WAIT_OBJECT_0) {
+        const DWORD error = ::GetLastError();
         ::TerminateProcess(process, 1);
         ::WaitForSingleObject(process, INFINITE);
         ::CloseHandle(process);
-        run.err = contentOf(errFile_);
-        return run;
+        if (wait == WAIT_TIMEOUT)
+            return "killed: still running after its budget of " + std::to_string(options_.budget.count()) +
+                   " s";
+        return "WaitForSingleObject returned " + hex(wait) + ", Windows error " + std::to_string(error);
     }
     DWORD code = 0;
-    ::GetExitCodeProcess(process, &code);
+    const bool known = ::GetExitCodeProcess(process, &code);
+    const DWORD error = ::GetLastError();
     ::CloseHandle(process);
+    if (!known)
+        return "GetExitCodeProcess failed: Windows error " + std::to_string(error);
     run.finished = true;
     run.killedItself = code == kKilledCode;
     run.status = run.killedItself ? -1 : static_cast<int>(code);
-    run.out = contentOf(outFile_);
-    run.err = contentOf(errFile_);
-    return run;
+    if (run.killedItself)
+        return "ended by killThisProcess(), exit code " + hex(code);
+    // Above the exit statuses a program returns: an exception's status (0xC0000005), or -1.
+    if (code > 0x7FFFFFFF)
+        return "exit code " + hex(code);
+    return {};
 }
 
 fs::path thisProgram()

@@ -24,49 +24,25 @@ void ScriptedPrompter::warning(const QString &text)
 bool ScriptedPrompter::askYesNo(const QString &text)
 {
     shown_.push_back({Kind::Question, text, {}});
-    if (yesNo_.empty()) {
-        ++unexpected_;
-        return false;
-    }
-    const bool yes = yesNo_.front();
-    yesNo_.pop_front();
-    return yes;
+    return take(yesNo_, false);
 }
 
 Prompter::SaveChoice ScriptedPrompter::askSaveChanges(const QString &text)
 {
     shown_.push_back({Kind::SaveQuestion, text, {}});
-    if (saveChoices_.empty()) {
-        ++unexpected_;
-        return SaveChoice::Cancel;
-    }
-    const SaveChoice choice = saveChoices_.front();
-    saveChoices_.pop_front();
-    return choice;
+    return take(saveChoices_, SaveChoice::Cancel);
 }
 
 Prompter::ProblemsChoice ScriptedPrompter::askSaveWithProblems(const QString &text)
 {
     shown_.push_back({Kind::ProblemsQuestion, text, {}});
-    if (problemsChoices_.empty()) {
-        ++unexpected_;
-        return ProblemsChoice::Cancel;
-    }
-    const ProblemsChoice choice = problemsChoices_.front();
-    problemsChoices_.pop_front();
-    return choice;
+    return take(problemsChoices_, ProblemsChoice::Cancel);
 }
 
 Prompter::RecoveryChoice ScriptedPrompter::askRestoreRecovery(const QString &text)
 {
     shown_.push_back({Kind::RecoveryQuestion, text, {}});
-    if (recoveryChoices_.empty()) {
-        ++unexpected_;
-        return RecoveryChoice::Later;
-    }
-    const RecoveryChoice choice = recoveryChoices_.front();
-    recoveryChoices_.pop_front();
-    return choice;
+    return take(recoveryChoices_, RecoveryChoice::Later);
 }
 
 std::optional<QString> ScriptedPrompter::openFileName(const FileDialogRequest &request)
@@ -83,12 +59,7 @@ std::optional<QString> ScriptedPrompter::saveFileName(const FileDialogRequest &r
 
 std::optional<QString> ScriptedPrompter::nextFile(const FileDialogRequest &request)
 {
-    if (files_.empty()) {
-        ++unexpected_;
-        return std::nullopt;
-    }
-    std::optional<QString> name = files_.front();
-    files_.pop_front();
+    const std::optional<QString> name = take(files_, std::optional<QString>());
     if (!name)
         return std::nullopt;
     return withDefaultExtension(*name, request.defaultExtension);
@@ -97,12 +68,7 @@ std::optional<QString> ScriptedPrompter::nextFile(const FileDialogRequest &reque
 std::optional<std::pair<QString, QString>> ScriptedPrompter::askTextPair(const TextPairRequest &request)
 {
     shown_.push_back({Kind::TextPairQuestion, request.title, {}, request});
-    if (textPairs_.empty()) {
-        ++unexpected_;
-        return std::nullopt;
-    }
-    const TextPair answer = textPairs_.front();
-    textPairs_.pop_front();
+    const TextPair answer = take(textPairs_, TextPair{});
     if (!answer.given)
         return std::nullopt;
     return std::pair{answer.first, answer.second};

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/prompter.h"
@@ -72,6 +73,17 @@ public:
 
 private:
     std::optional<QString> nextFile(const FileDialogRequest &request);
+    // The first answer of `queue`, or `none` (counted in unexpected()) when it is empty.
+    template <class T> T take(std::deque<T> &queue, T none)
+    {
+        if (queue.empty()) {
+            ++unexpected_;
+            return none;
+        }
+        const T answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
 
     std::vector<Shown> shown_;
     std::deque<bool> yesNo_;

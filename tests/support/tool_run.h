@@ -23,7 +23,8 @@ struct ToolRun {
 
 // Runs `program` with `args` (each passed as one word, whatever it holds), capturing stdout and
 // stderr separately. A bare name is looked up in PATH, a relative path is taken from the test
-// program's folder. A run still going after 300 s is killed and reports -1 (see child_process.h).
+// program's folder. A run still going after 300 s is killed and reports -1; whenever the status is
+// -1, err's last line says why (see child_process.h).
 ToolRun runTool(const std::string &program, const std::vector<std::string> &args);
 
 } // namespace vandor::test_support

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtGlobal>
 
 #include "mainwindow/editor_windows.h"
@@ -33,6 +34,17 @@ public:
     {
         prompter = ScriptedPrompter();
         windows = createEditorWindows(folder, prompter);
+    }
+
+    // The end of a test whose questions and dialogs were all planned: the windows close, then the
+    // test fails if one of them had no answer queued or a queued answer was left unused.
+    void closePlannedWindows()
+    {
+        const int unexpected = prompter.unexpected();
+        const int pending = prompter.pendingAnswers();
+        windows = EditorWindows();
+        QCOMPARE(unexpected, 0);
+        QCOMPARE(pending, 0);
     }
 
     // A control of the main window by its object name; a missing one ends the test program.
