@@ -48,14 +48,14 @@ public:
             if (run.error_occurred)
                 continue;
             const std::string name = run.run_name.str();
+            const double time = processorTime_ ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
             if (aggregate && run.aggregate_name == "median") {
-                times[name] = reported_[name] = run.GetAdjustedRealTime();
+                times[name] = reported_[name] = time;
                 medians_.insert(name);
             } else if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                repetitions_[name][std::max<std::int64_t>(run.repetition_index, 0)] =
-                    run.GetAdjustedRealTime();
+                repetitions_[name][std::max<std::int64_t>(run.repetition_index, 0)] = time;
                 if (!medians_.count(name))
-                    times[name] = reported_[name] = run.GetAdjustedRealTime();
+                    times[name] = reported_[name] = time;
             }
         }
         ConsoleReporter::ReportRuns(shown);
