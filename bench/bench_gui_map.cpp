@@ -1,21 +1,30 @@
 // Costs of the map redraw and the map load against the floors they are measured by, taken in the
 // same run: a memcpy of the bitmap for the redraw, one QImage::load of the same file for the load.
 // Prints the ratios at the end.
+//
+// A load pays what the user pays. The first load of a session decodes into fresh memory and makes
+// the working bitmap afresh, so the first-load benchmarks start every iteration from a fresh
+// MapPictures or fresh windows (made and destroyed outside the timed part) and are measured against
+// a QImage::load into a fresh image, whose freeing is outside the timed part as well. A later load
+// of a map of the same size reuses every buffer; it is measured against QImageReader::read into an
+// image it reuses. So each pair pays the same fresh memory, and the ratio does not follow how much
+// the machine charges for a page fault at the time (on the shared host that varies from run to run
+// more than anything else).
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
+#include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include "ratio_report.h"
+#include "gui_bench_support.h"
 
 #include "mainwindow/editor_windows.h"
 #include "mainwindow/map_drawing.h"
@@ -23,62 +32,14 @@
 #include "support/scripted_prompter.h"
 
 using namespace vandor;
+using namespace vandor::bench;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kW = 4000;
-constexpr int kH = 3000;
-
-fs::path workFolder()
-{
-    static QTemporaryDir dir;
-    return fs::path(dir.path().toStdString());
-}
-
-// A 4000 x 3000 picture of the kind the game ships: 24-bit BMP.
-fs::path mapFile()
-{
-    static const fs::path file = [] {
-        QImage img(kW, kH, QImage::Format_RGB32);
-        for (int y = 0; y < kH; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-            for (int x = 0; x < kW; ++x)
-                line[x] = qRgb((x * 3 + y) & 0xFF, (y * 5) & 0xFF, (x ^ y) & 0xFF);
-        }
-        const fs::path path = workFolder() / "Marne.bmp";
-        img.save(QString::fromStdString(path.string()), "BMP");
-        return path;
-    }();
-    return file;
-}
-
-// Landmarks spread over Marne, a few de-activated, every type and side.
-lmT landmarkSet(int count)
-{
-    std::mt19937 random(12345);
-    std::uniform_real_distribution<float> lat(48.45f, 49.85f), lon(1.80f, 4.70f);
-    lmT set;
-    set.recs.resize(static_cast<std::size_t>(count) + 1);
-    for (int i = 1; i <= count; ++i) {
-        lmRec &r = set.recs[static_cast<std::size_t>(i)];
-        r.ncord = lat(random);
-        r.ecord = lon(random);
-        r.lotype = static_cast<std::uint8_t>(i % 9);
-        r.side = static_cast<std::uint8_t>(i % 2);
-        if (i % 50 == 0) {
-            r.ncord = -r.ncord;
-            r.ecord = -r.ecord;
-        }
-    }
-    set.setCount(static_cast<std::uint16_t>(count));
-    set.setRecsize(63);
-    return set;
-}
-
 void BM_MemcpyBitmap(benchmark::State &state)
 {
-    std::vector<std::uint8_t> from(std::size_t(kW) * kH * 4, 1), to(from.size(), 2);
+    std::vector<std::uint8_t> from(std::size_t(kMapWidth) * kMapHeight * 4, 1), to(from.size(), 2);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::DoNotOptimize(to.data());
@@ -101,16 +62,22 @@ struct RedrawScene {
         table.calibrateMaps(2);
         settings.selLM = 7;
         settings.map = &table.map(0);
-        settings.viewWidth = kW;
-        settings.viewHeight = kH;
+        settings.viewWidth = kMapWidth;
+        settings.viewHeight = kMapHeight;
     }
-    void draw(LandmarkPainter &painter) { painter.draw(pictures.working(), &pictures.clean(), set, settings, -1); }
+    void draw(LandmarkPainter &painter)
+    {
+        painter.draw(pictures.working(), &pictures.clean(), set, settings, -1);
+    }
 };
 
+// The redraw on a selection: the positions kept from the last draw, the working bitmap's buffer
+// reused (one untimed draw first makes both, as the map load does).
 void BM_FullRedraw(benchmark::State &state)
 {
     RedrawScene scene(state, static_cast<int>(state.range(0)));
     LandmarkPainter painter(scene.symbols);
+    scene.draw(painter);
     for (auto _ : state) {
         scene.draw(painter);
         benchmark::ClobberMemory();
@@ -121,6 +88,7 @@ void BM_FullRedraw(benchmark::State &state)
 void BM_FullRedrawCold(benchmark::State &state)
 {
     RedrawScene scene(state, static_cast<int>(state.range(0)));
+    scene.draw(*std::make_unique<LandmarkPainter>(scene.symbols));
     for (auto _ : state) {
         LandmarkPainter painter(scene.symbols);
         scene.draw(painter);
@@ -128,6 +96,7 @@ void BM_FullRedrawCold(benchmark::State &state)
     }
 }
 
+// One QImage::load into a fresh image, as a program that loads a picture once pays it.
 void BM_QImageLoad(benchmark::State &state)
 {
     const QString name = QString::fromStdString(mapFile().string());
@@ -135,45 +104,89 @@ void BM_QImageLoad(benchmark::State &state)
         QImage img;
         img.load(name);
         benchmark::DoNotOptimize(img.constBits());
+        state.PauseTiming();
+        img = QImage();
+        state.ResumeTiming();
     }
 }
 
+// The same file read again into the image of the last read, whose buffer the reader reuses.
+void BM_QImageReload(benchmark::State &state)
+{
+    const QString name = QString::fromStdString(mapFile().string());
+    QImage img;
+    QImageReader(name).read(&img);
+    for (auto _ : state) {
+        QImageReader reader(name);
+        reader.read(&img);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+// Both pictures of the map and the working bitmap restored from the clean one: with fresh
+// pictures (the first load, range 0) or with the pictures of the last load (range 1).
 void BM_PictureLoad(benchmark::State &state)
 {
-    MapPictures pictures;
+    const bool again = state.range(0) != 0;
     const LandmarkSymbols symbols = makeLandmarkSymbols();
-    LandmarkPainter painter(symbols);
-    for (auto _ : state) {
-        pictures.load(mapFile());
-        painter.draw(pictures.working(), &pictures.clean(), lmT{}, DrawSettings{}, -1);
+    std::optional<MapPictures> pictures;
+    std::optional<LandmarkPainter> painter;
+    auto load = [&] {
+        pictures->load(mapFile());
+        painter->draw(pictures->working(), &pictures->clean(), lmT{}, DrawSettings{}, -1);
         benchmark::ClobberMemory();
+    };
+    pictures.emplace();
+    painter.emplace(symbols);
+    if (again)
+        load();
+    for (auto _ : state) {
+        if (!again) {
+            state.PauseTiming();
+            pictures.reset();
+            painter.reset();
+            pictures.emplace();
+            painter.emplace(symbols);
+            state.ResumeTiming();
+        }
+        load();
     }
+    if (pictures->clean().width() != kMapWidth)
+        state.SkipWithError("the map picture did not load");
 }
 
-// "Load this map" through the window: landmark file, list, pictures, LO list, full redraw.
+// "Load this map" through the main window (landmark file, list, pictures, LO list, full redraw)
+// with `count` landmarks: in fresh windows (the first load of a session, range 0) or again in the
+// same windows (range 1). The window is not shown, so no paint follows; the editor paints the
+// visible part of the view after the click, a 1000 x 800 part (see bench_gui_zoom).
 void BM_WindowMapLoad(benchmark::State &state)
 {
     const fs::path folder = workFolder();
+    const int count = static_cast<int>(state.range(0));
+    const bool again = state.range(1) != 0;
     mapFile();
-    lmT set = landmarkSet(static_cast<int>(state.range(0)));
-    {
-        fs::create_directories(folder / "LMdefault");
-        std::vector<std::uint8_t> bytes(set.header.begin(), set.header.end());
-        for (std::size_t i = 1; i < set.recs.size(); ++i) {
-            std::uint8_t rec[lmRec::kSize];
-            set.recs[i].encode(rec);
-            bytes.insert(bytes.end(), rec, rec + lmRec::kSize);
-        }
-        std::ofstream(folder / "LMdefault" / "lndmrks0.mlf", std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    lmT set = landmarkSet(count);
+    writeTemplate(folder, set);
     fs::current_path(folder);
     ScriptedPrompter prompter;
-    EditorWindows windows = createEditorWindows(folder, prompter);
-    auto *load = windows.form->findChild<QPushButton *>(QStringLiteral("loadpic"));
-    for (auto _ : state)
+    std::optional<EditorWindows> windows;
+    auto open = [&] {
+        windows.reset();
+        windows.emplace(createEditorWindows(folder, prompter));
+        return windows->form->findChild<QPushButton *>(QStringLiteral("loadpic"));
+    };
+    QPushButton *load = open();
+    if (again)
         load->click();
-    if (windows.form->state().lmSet.recordCount() != set.recordCount() || !prompter.shown().empty())
+    for (auto _ : state) {
+        if (!again) {
+            state.PauseTiming();
+            load = open();
+            state.ResumeTiming();
+        }
+        load->click();
+    }
+    if (windows->form->state().lmSet.recordCount() != set.recordCount() || !prompter.shown().empty())
         state.SkipWithError("the map load failed");
 }
 
@@ -181,35 +194,32 @@ BENCHMARK(BM_MemcpyBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw)->Arg(2000)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedrawCold)->Arg(2000)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QImageLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PictureLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowMapLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QImageReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowMapLoad)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bench::TimeCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    const auto &t = collector.times;
-    auto ratio = [&](const char *what, const std::string &x, const std::string &y, double goal,
-                     const char *name) { bench::printRatio(t, what, x, y, goal, name); };
-    std::printf("\nratios\n");
-    ratio("full redraw, 2 000 landmarks / memcpy", "BM_FullRedraw/2000", "BM_MemcpyBitmap", 2,
-          "redraw-2000/memcpy");
-    ratio("full redraw, 65 535 landmarks / memcpy", "BM_FullRedraw/65535", "BM_MemcpyBitmap", 8,
-          "redraw-65535/memcpy");
-    ratio("first redraw after a load, 2 000 / memcpy", "BM_FullRedrawCold/2000", "BM_MemcpyBitmap", 0,
-          "first-redraw-2000/memcpy");
-    ratio("first redraw after a load, 65 535 / memcpy", "BM_FullRedrawCold/65535", "BM_MemcpyBitmap", 0,
-          "first-redraw-65535/memcpy");
-    ratio("picture load (both pictures) / QImage::load", "BM_PictureLoad", "BM_QImageLoad", 1.5,
-          "picture-load/qimage-load");
-    ratio("window map load, 2 000 landmarks / QImage::load", "BM_WindowMapLoad/2000", "BM_QImageLoad", 1.5,
-          "window-map-load/qimage-load");
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [](const std::map<std::string, double> &t) {
+        auto ratio = [&](const char *what, const std::string &x, const std::string &y, double goal,
+                         const char *name) { printRatio(t, what, x, y, goal, name); };
+        ratio("full redraw, 2 000 landmarks / memcpy", "BM_FullRedraw/2000", "BM_MemcpyBitmap", 1.5,
+              "redraw-2000/memcpy");
+        ratio("full redraw, 65 535 landmarks / memcpy", "BM_FullRedraw/65535", "BM_MemcpyBitmap", 6,
+              "redraw-65535/memcpy");
+        ratio("first redraw after a load, 2 000 / memcpy", "BM_FullRedrawCold/2000", "BM_MemcpyBitmap", 0,
+              "first-redraw-2000/memcpy");
+        ratio("first redraw after a load, 65 535 / memcpy", "BM_FullRedrawCold/65535", "BM_MemcpyBitmap", 0,
+              "first-redraw-65535/memcpy");
+        ratio("first picture load (both pictures) / QImage::load", "BM_PictureLoad/0", "BM_QImageLoad", 1.3,
+              "picture-load/qimage-load");
+        ratio("picture load again / QImage read again", "BM_PictureLoad/1", "BM_QImageReload", 1.3,
+              "picture-load-again/qimage-reload");
+        ratio("first window map load, 2 000 landmarks / QImage::load", "BM_WindowMapLoad/2000/0",
+              "BM_QImageLoad", 1.3, "window-map-load/qimage-load");
+        ratio("window map load again, 2 000 / QImage read again", "BM_WindowMapLoad/2000/1",
+              "BM_QImageReload", 1.3, "window-map-load-again/qimage-reload");
+    });
 }

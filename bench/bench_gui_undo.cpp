@@ -4,21 +4,18 @@
 // of 2 000. Prints the ratios at the end.
 
 #include <filesystem>
-#include <fstream>
-#include <random>
+#include <map>
+#include <string>
 
 #include <QAction>
-#include <QApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include "ratio_report.h"
+#include "gui_bench_support.h"
 
 #include "mainwindow/editor_windows.h"
 #include "mainwindow/map_drawing.h"
@@ -26,71 +23,10 @@
 #include "support/scripted_prompter.h"
 
 using namespace vandor;
+using namespace vandor::bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kW = 4000;
-constexpr int kH = 3000;
-
-fs::path workFolder()
-{
-    static QTemporaryDir dir;
-    return fs::path(dir.path().toStdString());
-}
-
-// A 4000 x 3000 Marne picture, 24-bit BMP.
-fs::path mapFile()
-{
-    static const fs::path file = [] {
-        QImage img(kW, kH, QImage::Format_RGB32);
-        for (int y = 0; y < kH; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-            for (int x = 0; x < kW; ++x)
-                line[x] = qRgb((x * 3 + y) & 0xFF, (y * 5) & 0xFF, (x ^ y) & 0xFF);
-        }
-        const fs::path path = workFolder() / "Marne.bmp";
-        img.save(QString::fromStdString(path.string()), "BMP");
-        return path;
-    }();
-    return file;
-}
-
-// Landmarks spread over Marne, a few de-activated, every type and side.
-lmT landmarkSet(int count)
-{
-    std::mt19937 random(12345);
-    std::uniform_real_distribution<float> lat(48.45f, 49.85f), lon(1.80f, 4.70f);
-    lmT set;
-    set.recs.resize(static_cast<std::size_t>(count) + 1);
-    for (int i = 1; i <= count; ++i) {
-        lmRec &r = set.recs[static_cast<std::size_t>(i)];
-        r.ncord = lat(random);
-        r.ecord = lon(random);
-        r.lotype = static_cast<std::uint8_t>(i % 9);
-        r.side = static_cast<std::uint8_t>(i % 2);
-        if (i % 50 == 0) {
-            r.ncord = -r.ncord;
-            r.ecord = -r.ecord;
-        }
-    }
-    set.setCount(static_cast<std::uint16_t>(count));
-    set.setRecsize(63);
-    return set;
-}
-
-void writeSet(const fs::path &folder, const lmT &set)
-{
-    fs::create_directories(folder / "LMdefault");
-    std::vector<std::uint8_t> bytes(set.header.begin(), set.header.end());
-    for (std::size_t i = 1; i < set.recs.size(); ++i) {
-        std::uint8_t rec[lmRec::kSize];
-        set.recs[i].encode(rec);
-        bytes.insert(bytes.end(), rec, rec + lmRec::kSize);
-    }
-    std::ofstream(folder / "LMdefault" / "lndmrks0.mlf", std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 void BM_FullRedraw(benchmark::State &state)
 {
@@ -104,9 +40,11 @@ void BM_FullRedraw(benchmark::State &state)
     DrawSettings settings;
     settings.selLM = 7;
     settings.map = &table.map(0);
-    settings.viewWidth = kW;
-    settings.viewHeight = kH;
+    settings.viewWidth = kMapWidth;
+    settings.viewHeight = kMapHeight;
     LandmarkPainter painter(symbols);
+    // One untimed draw makes the working bitmap and the positions, as the map load does.
+    painter.draw(pictures.working(), &pictures.clean(), set, settings, -1);
     for (auto _ : state) {
         painter.draw(pictures.working(), &pictures.clean(), set, settings, -1);
         benchmark::ClobberMemory();
@@ -121,7 +59,7 @@ void BM_WindowUndoRedo(benchmark::State &state)
     const bool bulk = state.range(1) != 0;
     const fs::path folder = workFolder();
     mapFile();
-    writeSet(folder, landmarkSet(count));
+    writeTemplate(folder, landmarkSet(count));
     fs::current_path(folder);
     ScriptedPrompter prompter;
     EditorWindows windows = createEditorWindows(folder, prompter);
@@ -158,22 +96,15 @@ BENCHMARK(BM_WindowUndoRedo)->Args({65535, 1})->Args({2000, 0})->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bench::TimeCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    // One iteration is an undo and a redo: half of it against one redraw.
-    std::map<std::string, double> t = collector.times;
-    for (const char *name : {"BM_WindowUndoRedo/65535/1", "BM_WindowUndoRedo/2000/0"})
-        if (t.count(name))
-            t[name] /= 2;
-    std::printf("\nratios\n");
-    bench::printRatio(t, "undo or redo of a bulk step, 65 535 / full redraw", "BM_WindowUndoRedo/65535/1",
-                      "BM_FullRedraw/65535", 2, "undo-bulk-65535/redraw-65535");
-    bench::printRatio(t, "undo or redo of one record / full redraw, 2 000", "BM_WindowUndoRedo/2000/0",
-                      "BM_FullRedraw/2000", 1, "undo-one/redraw-2000");
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [](const std::map<std::string, double> &times) {
+        // One iteration is an undo and a redo: half of it against one redraw.
+        std::map<std::string, double> t = times;
+        for (const char *name : {"BM_WindowUndoRedo/65535/1", "BM_WindowUndoRedo/2000/0"})
+            if (t.count(name))
+                t[name] /= 2;
+        printRatio(t, "undo or redo of a bulk step, 65 535 / full redraw", "BM_WindowUndoRedo/65535/1",
+                   "BM_FullRedraw/65535", 2, "undo-bulk-65535/redraw-65535");
+        printRatio(t, "undo or redo of one record / full redraw, 2 000", "BM_WindowUndoRedo/2000/0",
+                   "BM_FullRedraw/2000", 1, "undo-one/redraw-2000");
+    });
 }

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ratio_report.h"
+#include "gui_bench_support.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -135,24 +135,16 @@ BENCHMARK(BM_EditorAt8x)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    vandor::bench::TimeCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    const auto &t = collector.times;
-    auto ratio = [&](const char *what, const std::string &x, const std::string &y, double goal,
-                     const char *name) { vandor::bench::printRatio(t, what, x, y, goal, name); };
-    std::printf("\nratios\n");
-    ratio("1000 x 800 viewport at 8x / at 1x", "BM_PaintViewport/8192/0", "BM_PaintViewport/1024/0", 10,
-          "viewport-8x/1x");
-    ratio("1000 x 800 viewport at 1/8x / at 1x", "BM_PaintViewport/128/0", "BM_PaintViewport/1024/0", 10,
-          "viewport-1/8x/1x");
-    ratio("with 65 535 landmarks, at 1/8x (markers) / at 1x", "BM_PaintViewport/128/1",
-          "BM_PaintViewport/1024/1", 10, "viewport-1/8x/1x-65535-landmarks");
-    ratio("with 65 535 landmarks, at 1/2x (markers) / at 1x", "BM_PaintViewport/512/1",
-          "BM_PaintViewport/1024/1", 10, "viewport-1/2x/1x-65535-landmarks");
-    benchmark::Shutdown();
-    return 0;
+    return vandor::bench::runWindowBenchmarks(argc, argv, [](const std::map<std::string, double> &t) {
+        auto ratio = [&](const char *what, const std::string &x, const std::string &y, double goal,
+                         const char *name) { vandor::bench::printRatio(t, what, x, y, goal, name); };
+        ratio("1000 x 800 viewport at 8x / at 1x", "BM_PaintViewport/8192/0", "BM_PaintViewport/1024/0", 10,
+              "viewport-8x/1x");
+        ratio("1000 x 800 viewport at 1/8x / at 1x", "BM_PaintViewport/128/0", "BM_PaintViewport/1024/0", 10,
+              "viewport-1/8x/1x");
+        ratio("with 65 535 landmarks, at 1/8x (markers) / at 1x", "BM_PaintViewport/128/1",
+              "BM_PaintViewport/1024/1", 10, "viewport-1/8x/1x-65535-landmarks");
+        ratio("with 65 535 landmarks, at 1/2x (markers) / at 1x", "BM_PaintViewport/512/1",
+              "BM_PaintViewport/1024/1", 10, "viewport-1/2x/1x-65535-landmarks");
+    });
 }

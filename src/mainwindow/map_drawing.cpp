@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "geometry/conversions.h"
+#include "platform/map_bitmap.h"
 
 namespace vandor {
 
@@ -87,7 +88,11 @@ DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const l
             bitmap = QImage();
         } else if (bitmap.size() != clean->size() || bitmap.format() != clean->format() ||
                    bitmap.bytesPerLine() != clean->bytesPerLine() || !bitmap.isDetached()) {
-            bitmap = QImage(clean->size(), clean->format());
+            bitmap = QImage(); // its memory goes before the new bitmap's is taken
+            bitmap = clean->format() == QImage::Format_RGB32 ? newMapBitmap(clean->width(), clean->height())
+                                                             : QImage(clean->size(), clean->format());
+            if (bitmap.bytesPerLine() != clean->bytesPerLine())
+                bitmap = QImage(clean->size(), clean->format());
         }
     }
     ops_.clear();

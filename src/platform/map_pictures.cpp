@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -14,6 +15,11 @@
 #include "common/file_io.h"
 #include "common/text.h"
 #include "platform/controls.h"
+#include "platform/map_bitmap.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace vandor {
 
@@ -35,6 +41,9 @@ struct BmpLayout {
     std::uint64_t height = 0;
     std::uint32_t bitsPerPixel = 0;
     std::uint32_t compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 and 6 bit fields
+    std::uint32_t headersEnd = 0;  // the end of the info header
+    std::uint32_t planes = 0;
+    bool topDown = false; // rows stored from the top (a negative height)
 };
 
 constexpr std::uint32_t kRle8 = 1;
@@ -53,10 +62,12 @@ std::optional<BmpLayout> bmpLayout(const std::uint8_t *h, std::size_t size)
     if (infoSize == 12) { // the old core header: 16-bit sizes, no compression
         width = getU16(h + 18);
         height = getU16(h + 20);
+        layout.planes = getU16(h + 22);
         layout.bitsPerPixel = getU16(h + 24);
     } else if (infoSize >= 40 && size >= kHeadersRead) {
         width = static_cast<std::int32_t>(getU32(h + 18));
         height = static_cast<std::int32_t>(getU32(h + 22));
+        layout.planes = getU16(h + 26);
         layout.bitsPerPixel = getU16(h + 28);
         layout.compression = getU32(h + 30);
     } else {
@@ -68,6 +79,8 @@ std::optional<BmpLayout> bmpLayout(const std::uint8_t *h, std::size_t size)
         return std::nullopt;
     layout.width = static_cast<std::uint64_t>(width);
     layout.height = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    layout.topDown = height < 0;
+    layout.headersEnd = static_cast<std::uint32_t>(kFileHeaderSize) + infoSize;
     return layout;
 }
 
@@ -146,7 +159,112 @@ bool isRle(const std::uint8_t *headers, std::size_t headerBytes)
     return layout && (layout->compression == kRle8 || layout->compression == kRle4);
 }
 
+#if defined(__linux__)
+// A mapping of huge pages: the whole mapping, and the aligned part the bitmap uses.
+struct HugeMapping {
+    void *base;
+    std::size_t length;
+};
+
+void unmapHuge(void *info)
+{
+    auto *mapping = static_cast<HugeMapping *>(info);
+    munmap(mapping->base, mapping->length);
+    delete mapping;
+}
+#endif
+
+// Qt's picture reader takes a 24-bit pixel through its general bit-field arithmetic (a shift and a
+// multiplication per channel) and reads the file a row at a time through the device's own buffer:
+// together about three times what the map load spends on everything else. The maps are
+// uncompressed 24-bit BMPs, so that one layout is read here in large blocks and each pixel put
+// together from its three bytes; every other picture goes to Qt's reader. The layout is taken only
+// where both readers agree on every pixel: one plane, the pixel data at or after the end of the
+// headers, and a picture below Qt's own allocation limit.
+constexpr std::uint64_t kPlainLimit = 256ull << 20; // bytes of the decoded picture
+
+bool isPlain24(const std::optional<BmpLayout> &layout)
+{
+    return layout && layout->compression == 0 && layout->bitsPerPixel == 24 && layout->planes == 1 &&
+           layout->offset >= layout->headersEnd && layout->width * layout->height * 4 <= kPlainLimit;
+}
+
+// Reads the pixels of a plain 24-bit BMP (the file holds them all: checkBmp) into `image`, reusing
+// its buffer when it has the picture's size and format and is not shared. On an error (the file
+// could not be read as checked, or changed meanwhile) the image is of no use.
+Result<void> readPlain24(const std::filesystem::path &path, const BmpLayout &layout, QImage &image)
+{
+    const int w = static_cast<int>(layout.width);
+    const int h = static_cast<int>(layout.height);
+    if (image.width() != w || image.height() != h || image.format() != QImage::Format_RGB32 ||
+        !image.isDetached())
+        image = newMapBitmap(w, h);
+    if (image.isNull())
+        return Error{path.string(), "not enough memory for a " + decimal(static_cast<long long>(w)) + " x " +
+                                        decimal(static_cast<long long>(h)) + " picture"};
+    Result<InputFile> file = InputFile::open(path);
+    if (!file)
+        return file.error();
+    const std::size_t rowBytes = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
+    // Blocks of about 256 KB, small enough to stay in the cache while their pixels are converted.
+    const std::size_t blockRows = std::max<std::size_t>(1, (256u << 10) / rowBytes);
+    std::vector<std::uint8_t> block(blockRows * rowBytes);
+    for (std::uint64_t skip = layout.offset; skip > 0;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(skip, block.size()));
+        const Result<std::size_t> got = file->read(block.data(), n);
+        if (!got)
+            return got.error();
+        if (*got != n)
+            return Error{path.string(), "the file ended before its pixel data"};
+        skip -= n;
+    }
+    const qsizetype stride = image.bytesPerLine();
+    uchar *bits = image.bits();
+    for (int row = 0; row < h;) {
+        const int rows =
+            static_cast<int>(std::min<std::size_t>(blockRows, static_cast<std::size_t>(h - row)));
+        const std::size_t n = static_cast<std::size_t>(rows) * rowBytes;
+        const Result<std::size_t> got = file->read(block.data(), n);
+        if (!got)
+            return got.error();
+        if (*got != n)
+            return Error{path.string(), "the file ended inside its pixel data"};
+        for (int r = 0; r < rows; ++r, ++row) {
+            const int y = layout.topDown ? row : h - 1 - row;
+            auto *to = reinterpret_cast<QRgb *>(bits + y * stride);
+            const std::uint8_t *from = block.data() + static_cast<std::size_t>(r) * rowBytes;
+            for (int x = 0; x < w; ++x, from += 3) // blue, green, red
+                to[x] = 0xFF000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+QImage newMapBitmap(int width, int height)
+{
+#if defined(__linux__)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const std::size_t bytes = width > 0 && height > 0 ? std::size_t(width) * 4 * std::size_t(height) : 0;
+    if (bytes >= 4 * kHugePage && bytes <= kPlainLimit) {
+        // One huge page more than needed, so that the bitmap can start on a huge page's boundary.
+        const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+        void *base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base != MAP_FAILED) {
+            const auto start = (reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
+            auto *bits = reinterpret_cast<uchar *>(start);
+            madvise(bits, length - (start - reinterpret_cast<std::uintptr_t>(base)), MADV_HUGEPAGE);
+            auto *mapping = new HugeMapping{base, length};
+            QImage image(bits, width, height, qsizetype(width) * 4, QImage::Format_RGB32, unmapHuge, mapping);
+            if (!image.isNull())
+                return image;
+            unmapHuge(mapping); // a null image never calls its clean-up
+        }
+    }
+#endif
+    return QImage(width, height, QImage::Format_RGB32);
+}
 
 Result<void> MapPictures::load(const std::filesystem::path &path)
 {
@@ -176,6 +294,15 @@ Result<void> MapPictures::load(const std::filesystem::path &path)
     }
     if (Result<void> sound = checkBmp(headers.data(), headerBytes, fileSize, whole, path.string()); !sound)
         return sound;
+
+    if (!whole && isPlain24(bmpLayout(headers.data(), headerBytes))) {
+        if (Result<void> read = readPlain24(path, *bmpLayout(headers.data(), headerBytes), spare_); !read) {
+            spare_ = QImage();
+            return read;
+        }
+        std::swap(clean_, spare_);
+        return {};
+    }
 
     QByteArray data;
     QBuffer buffer;

@@ -103,6 +103,45 @@ QByteArray rleRows(int rows)
     return s;
 }
 
+// A 24-bit BMP of `image` written byte by byte: rows bottom-up or (a negative height) top-down,
+// each padded to whole 32-bit words, the pixel data `gap` bytes after the headers.
+QByteArray bmp24(const QImage &image, bool topDown, int gap)
+{
+    const int w = image.width(), h = image.height();
+    const int rowBytes = (w * 3 + 3) / 4 * 4;
+    QByteArray b(54 + gap, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 10, static_cast<quint32>(54 + gap));
+    put32(b, 14, 40);
+    put32(b, 18, static_cast<quint32>(w));
+    put32(b, 22, static_cast<quint32>(topDown ? -h : h));
+    b[26] = 1;  // planes
+    b[28] = 24; // bits per pixel
+    for (int row = 0; row < h; ++row) {
+        QByteArray line(rowBytes, '\0');
+        const int y = topDown ? row : h - 1 - row;
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = image.pixel(x, y);
+            line[3 * x] = static_cast<char>(qBlue(p));
+            line[3 * x + 1] = static_cast<char>(qGreen(p));
+            line[3 * x + 2] = static_cast<char>(qRed(p));
+        }
+        b += line;
+    }
+    put32(b, 2, static_cast<quint32>(b.size()));
+    return b;
+}
+
+QImage pattern(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 13 + y) & 0xFF, (y * 7 + x / 3) & 0xFF, (x ^ y) & 0xFF));
+    return img;
+}
+
 } // namespace
 
 class OutsideFilesTest : public QObject, public test_support::WindowFixture {
@@ -115,6 +154,8 @@ private slots:
     void picturesThatLackPixelsAreRefused_data();
     void picturesThatLackPixelsAreRefused();
     void aCompleteCompressedPictureLoads();
+    void plainPicturesLoadAsThePictureReaderReadsThem_data();
+    void plainPicturesLoadAsThePictureReaderReadsThem();
     void aDeletedWorkingFolderIsReportedNotFatal();
 
 private:
@@ -196,6 +237,40 @@ void OutsideFilesTest::aCompleteCompressedPictureLoads()
         QCOMPARE(clean.size(), QSize(kWidth, kHeight));
         QCOMPARE(clean.pixel(0, 0), qRgb(0x80, 0x80, 0x80));
         QCOMPARE(clean.pixel(399, 299), qRgb(0xFF, 0xFF, 0xFF));
+    }
+}
+
+void OutsideFilesTest::plainPicturesLoadAsThePictureReaderReadsThem_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("topDown");
+    QTest::addColumn<int>("gap");
+    QTest::newRow("rows padded by one byte") << 401 << 7 << false << 0;
+    QTest::newRow("top-down, rows padded by two bytes") << 402 << 5 << true << 0;
+    QTest::newRow("pixel data after a gap") << 403 << 3 << false << 10;
+    QTest::newRow("one pixel") << 1 << 1 << false << 0;
+    // Above 8 MB decoded: the pictures and the working bitmap are mapped in huge pages.
+    QTest::newRow("a large picture") << 2001 << 1100 << false << 0;
+}
+
+void OutsideFilesTest::plainPicturesLoadAsThePictureReaderReadsThem()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, topDown);
+    QFETCH(int, gap);
+    const QByteArray file = bmp24(pattern(width, height), topDown, gap);
+    writeBytes(folder / "Marne.bmp", file);
+    QImage expected;
+    QVERIFY(expected.loadFromData(file, "BMP"));
+    QCOMPARE(expected, pattern(width, height));
+    for (int round = 0; round < 2; ++round) { // the second load reuses the buffers of the first
+        load();
+        QCOMPARE(prompter.messages().size(), 0);
+        QCOMPARE(windows.form->pictures().clean(), expected);
+        QCOMPARE(windows.form->pictures().working().size(), expected.size());
+        QCOMPARE(windows.form->pictures().working().bytesPerLine(), expected.bytesPerLine());
     }
 }
 
