@@ -155,10 +155,11 @@ std::optional<FieldError> checkLoFile(std::string_view loFile, const lmRec &rec)
 {
     if (loFile.empty())
         return std::nullopt;
-    const bool form = loFile.size() == 12 &&
-                      (equalsNoCase(loFile.substr(0, 4), "lo01") || equalsNoCase(loFile.substr(0, 4), "lo02")) &&
-                      equalsNoCase(loFile.substr(8), ".dat") &&
-                      std::all_of(loFile.begin() + 4, loFile.begin() + 8, [](char c) { return hexValue(c) >= 0; });
+    const bool form =
+        loFile.size() == 12 &&
+        (equalsNoCase(loFile.substr(0, 4), "lo01") || equalsNoCase(loFile.substr(0, 4), "lo02")) &&
+        equalsNoCase(loFile.substr(8), ".dat") &&
+        std::all_of(loFile.begin() + 4, loFile.begin() + 8, [](char c) { return hexValue(c) >= 0; });
     if (!form)
         return FieldError{"lo_file", quoted(loFile) + " is not an LO file name like lo020A1F.dat"};
     const auto byteAt = [&](std::size_t at) { return hexValue(loFile[at]) * 16 + hexValue(loFile[at + 1]); };

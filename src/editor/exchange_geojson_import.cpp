@@ -54,7 +54,19 @@ FieldValue typed(FieldValue::Type type)
 enum class Frame { Root, Collection, Features, Feature, Properties, Geometry, Coordinates, Vandor, Other };
 
 // The member names the import looks for outside a feature's properties.
-enum class Member { None, Type, Features, Vandor, Properties, Geometry, Coordinates, Header, Trailing, Mark, Comment };
+enum class Member {
+    None,
+    Type,
+    Features,
+    Vandor,
+    Properties,
+    Geometry,
+    Coordinates,
+    Header,
+    Trailing,
+    Mark,
+    Comment
+};
 
 // Equality of short texts, compared in place (the keys of a feature are a few bytes each).
 bool sameText(std::string_view a, std::string_view b)
@@ -70,32 +82,33 @@ bool sameText(std::string_view a, std::string_view b)
 Member memberOf(std::string_view key)
 {
     static constexpr std::pair<std::string_view, Member> kNames[] = {
-        {"type", Member::Type},           {"features", Member::Features},
-        {"vandor", Member::Vandor},       {"properties", Member::Properties},
-        {"geometry", Member::Geometry},   {"coordinates", Member::Coordinates},
-        {"header", Member::Header},       {"trailing_bytes", Member::Trailing},
-        {"mark", Member::Mark},           {"comment", Member::Comment}};
+        {"type", Member::Type},         {"features", Member::Features},
+        {"vandor", Member::Vandor},     {"properties", Member::Properties},
+        {"geometry", Member::Geometry}, {"coordinates", Member::Coordinates},
+        {"header", Member::Header},     {"trailing_bytes", Member::Trailing},
+        {"mark", Member::Mark},         {"comment", Member::Comment}};
     for (const auto &[name, member] : kNames)
         if (sameText(key, name))
             return member;
     return Member::None;
 }
 
+constexpr std::array<std::string_view, kColumnCount> kColumnNames = [] {
+    std::array<std::string_view, kColumnCount> names;
+    for (std::size_t c = 0; c < kColumnCount; ++c)
+        names[c] = kExchangeColumns[c];
+    return names;
+}();
+
 // The column of a property's key (kColumnCount for none). Properties mostly come in the export's
 // order, so the column after the previous key's is tried first.
 std::size_t columnOf(std::string_view key, std::size_t previous)
 {
-    static const std::array<std::string_view, kColumnCount> kNames = [] {
-        std::array<std::string_view, kColumnCount> names;
-        for (std::size_t c = 0; c < kColumnCount; ++c)
-            names[c] = kExchangeColumns[c];
-        return names;
-    }();
     const std::size_t next = previous + 1 < kColumnCount ? previous + 1 : 0;
-    if (sameText(key, kNames[next]))
+    if (sameText(key, kColumnNames[next]))
         return next;
     for (std::size_t c = 0; c < kColumnCount; ++c)
-        if (sameText(key, kNames[c]))
+        if (sameText(key, kColumnNames[c]))
             return c;
     return kColumnCount;
 }
@@ -228,7 +241,7 @@ public:
 private:
     struct Level {
         Frame frame;
-        Member member = Member::None; // of the last key, outside properties
+        Member member = Member::None;      // of the last key, outside properties
         std::size_t column = kColumnCount; // of the last key in a feature's properties; none: kColumnCount
     };
 
@@ -513,7 +526,8 @@ private:
     {
         const char *end = text + size;
         for (const char *p = text;
-             (p = static_cast<const char *>(std::memchr(p, 0xED, static_cast<std::size_t>(end - p)))) != nullptr;
+             (p = static_cast<const char *>(std::memchr(p, 0xED, static_cast<std::size_t>(end - p)))) !=
+             nullptr;
              ++p)
             if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0)
                 return true;
