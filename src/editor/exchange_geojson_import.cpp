@@ -544,10 +544,12 @@ struct NoOutput {
     void Put(char) {}
 };
 
-// Whether the text is UTF-8 without a zero byte, as the quick reader needs it: RFC 8259 allows
-// bytes above 0x7F only within strings, so this is the check of every string's encoding that
-// nlohmann-json makes, done once over the whole text, eight ASCII bytes at a time.
-bool isUtf8WithoutZero(std::string_view text)
+// Whether the quick reader may read the text: UTF-8 without a zero byte or a control character
+// from 0x1A to 0x1F. RFC 8259 allows bytes above 0x7F only within strings, so this is the check of
+// every string's encoding that nlohmann-json makes, done once over the whole text, eight plain
+// ASCII bytes at a time. RapidJSON 1.1's SSE2 scan of strings lets 0x1A to 0x1F through, and it
+// takes a zero byte for the end of the text.
+bool suitsQuickReader(std::string_view text)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
     const char *p = text.data();
@@ -556,15 +558,16 @@ bool isUtf8WithoutZero(std::string_view text)
         if (end - p >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, p, 8);
-            const std::uint64_t zeroBytes = (word - kOnes) & ~word & kHighBits;
-            if (((word & kHighBits) | zeroBytes) == 0) {
+            const std::uint64_t belowBlank = (word - 0x20 * kOnes) & ~word & kHighBits; // bytes below 0x20
+            if (((word & kHighBits) | belowBlank) == 0) {
                 p += 8;
                 continue;
             }
         }
-        if (*p == 0)
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == 0 || (c >= 0x1A && c <= 0x1F))
             return false;
-        if ((static_cast<unsigned char>(*p) & 0x80) == 0) {
+        if (c < 0x80) {
             ++p;
             continue;
         }
@@ -593,7 +596,7 @@ std::optional<ImportedSet> importQuickly(std::string_view text, const std::strin
 {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3); // nlohmann-json passes over a UTF-8 byte order mark
-    if (text.size() >= 0xFFFFFFFFu || !isUtf8WithoutZero(text))
+    if (text.size() >= 0xFFFFFFFFu || !suitsQuickReader(text))
         return std::nullopt; // RapidJSON's lengths are 32 bits; nlohmann-json words the refusal
     // RapidJSON reads a copy and decodes each string in its place. The copy ends with a zero
     // byte, where RapidJSON stops, and 16 more: its SSE2 scans load whole aligned 16-byte blocks.

@@ -477,6 +477,10 @@ TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
         {"single quotes", edited("\"name\":\"Two\"", "\"name\":'Two'"), 0, "not valid JSON"},
         {"control character in a string", edited("\"name\":\"Two\"", "\"name\":\"T\to\""), 0,
          "not valid JSON"},
+        // A long key, so that RapidJSON's SSE2 scan reaches the control character.
+        {"control character 0x1F in a key",
+         edited("\"elevation\":150", "\"elevation\":150,\"a long key of \x1F\":1"), 0,
+         "control character U+001F (US) must be escaped"},
         {"text after the collection", good + "{}", 0, "not valid JSON"},
     };
     for (const auto &row : rows) {
