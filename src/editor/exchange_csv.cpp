@@ -211,7 +211,8 @@ Result<ImportedSet> importCsv(std::string_view text, const std::string &fileName
         records.push_back(checked);
         where.push_back(std::move(place));
     }
-    Result<std::vector<lmRec>> ordered = orderRecords(records, where, fileName);
+    Result<std::vector<lmRec>> ordered = orderRecords(
+        records, [&](std::size_t i) { return where[i]; }, fileName);
     if (!ordered)
         return ordered.error();
     ImportedSet imported;

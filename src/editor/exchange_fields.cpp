@@ -155,15 +155,15 @@ std::optional<FieldError> checkLoFile(std::string_view loFile, const lmRec &rec)
 {
     if (loFile.empty())
         return std::nullopt;
-    const std::string lower = lowerAscii(loFile);
     const bool form =
-        lower.size() == 12 && (lower.starts_with("lo01") || lower.starts_with("lo02")) &&
-        lower.ends_with(".dat") &&
-        std::all_of(lower.begin() + 4, lower.begin() + 8, [](char c) { return hexValue(c) >= 0; });
+        loFile.size() == 12 &&
+        (equalsNoCase(loFile.substr(0, 4), "lo01") || equalsNoCase(loFile.substr(0, 4), "lo02")) &&
+        equalsNoCase(loFile.substr(8), ".dat") &&
+        std::all_of(loFile.begin() + 4, loFile.begin() + 8, [](char c) { return hexValue(c) >= 0; });
     if (!form)
         return FieldError{"lo_file", quoted(loFile) + " is not an LO file name like lo020A1F.dat"};
-    const std::string wanted = lowerAscii(hexByte(rec.lotype) + hexByte(rec.lonum));
-    if (lower.substr(4, 4) != wanted)
+    const auto byteAt = [&](std::size_t at) { return hexValue(loFile[at]) * 16 + hexValue(loFile[at + 1]); };
+    if (byteAt(4) != rec.lotype || byteAt(6) != rec.lonum)
         return FieldError{"lo_file", quoted(loFile) + " does not agree with lotype " +
                                          std::to_string(rec.lotype) + " and lonum " +
                                          std::to_string(rec.lonum) +
@@ -319,7 +319,8 @@ std::optional<FieldError> checkRecord(const std::array<FieldValue, kColumnCount>
 }
 
 Result<std::vector<lmRec>> orderRecords(std::vector<CheckedRecord> &records,
-                                        const std::vector<std::string> &where, const std::string &fileName)
+                                        const std::function<std::string(std::size_t)> &placeOf,
+                                        const std::string &fileName)
 {
     const std::size_t n = records.size();
     std::vector<lmRec> ordered(n);
@@ -327,12 +328,12 @@ Result<std::vector<lmRec>> orderRecords(std::vector<CheckedRecord> &records,
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t number = records[i].number;
         if (number > n)
-            return Error{fileName, where[i] + ", record: " + std::to_string(number) + " is beyond the " +
+            return Error{fileName, placeOf(i) + ", record: " + std::to_string(number) + " is beyond the " +
                                        std::to_string(n) + " records (record numbers run 1.." +
                                        std::to_string(n) + ", each once)"};
         if (from[number] != n)
-            return Error{fileName, where[i] + ", record: " + std::to_string(number) +
-                                       " is also the number of " + where[from[number]]};
+            return Error{fileName, placeOf(i) + ", record: " + std::to_string(number) +
+                                       " is also the number of " + placeOf(from[number])};
         from[number] = i;
         ordered[number - 1] = records[i].rec;
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,10 +86,11 @@ struct GeometryPoint {
 std::optional<FieldError> checkRecord(const std::array<FieldValue, kColumnCount> &fields,
                                       const std::optional<GeometryPoint> &geometry, CheckedRecord &out);
 
-// Puts the records in record order. Record numbers must be 1..N, each once; `where` names the row
-// or feature of each record for the refusal (its index matches `records`).
+// Puts the records in record order. Record numbers must be 1..N, each once; `placeOf(i)` names the
+// row or feature of records[i] for the refusal.
 Result<std::vector<lmRec>> orderRecords(std::vector<CheckedRecord> &records,
-                                        const std::vector<std::string> &where, const std::string &fileName);
+                                        const std::function<std::string(std::size_t)> &placeOf,
+                                        const std::string &fileName);
 
 // The refusal for a set of more than 65535 records, at the place of the first record too many.
 Error tooManyRecords(const std::string &fileName, const std::string &where);

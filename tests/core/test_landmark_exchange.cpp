@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "editor/exchange_geojson_import.h"
 #include "editor/landmark_exchange.h"
 
 namespace vandor {
@@ -407,6 +408,97 @@ TEST(ExchangeImport, GeoJsonRefusalsNameTheFeatureAndTheField)
         const Result<ImportedSet> got = importGeoJson(row.text, "g.geojson");
         ASSERT_FALSE(got) << row.message;
         EXPECT_EQ(got.error().message(), row.message);
+    }
+}
+
+// The import reads most texts with a quick parser and hands the rest to nlohmann-json, which
+// words every refusal: at the edges of RFC 8259 where parsers differ, each text must still be
+// taken or refused exactly as nlohmann-json alone takes or refuses it.
+TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
+{
+    ExchangeSet set;
+    set.header = freshHeader();
+    set.records = {makeRec(1, 49.25f, 3.5f, "One"), makeRec(2, 49.5f, 3.5f, "Two")};
+    const std::string good = exportGeoJson(set, LandmarkKind::Landmarks);
+    auto edited = [&](const std::string &from, const std::string &to) {
+        std::string text = good;
+        const std::size_t at = text.rfind(from);
+        return at == std::string::npos ? std::string("(not found: ") + from + ")"
+                                       : text.replace(at, from.size(), to);
+    };
+    const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+    const struct {
+        const char *name;
+        std::string text;
+        std::uint32_t elevation; // of feature 2 when taken
+        const char *refusal;     // a part of the message when refused
+    } rows[] = {
+        {"byte order mark", "\xEF\xBB\xBF" + good, 0x43160000, nullptr},
+        {"blanks of every kind", edited("\"elevation\":150", "\r\n\t \"elevation\" :\t150 \r\n"), 0x43160000,
+         nullptr},
+        {"duplicate key, the last one counts", edited("\"elevation\":150", "\"elevation\":1,\"elevation\":2"),
+         0x40000000, nullptr},
+        {"minus zero", edited("\"elevation\":150", "\"elevation\":-0"), 0x80000000, nullptr},
+        {"zero with a huge exponent", edited("\"elevation\":150", "\"elevation\":0e400"), 0, nullptr},
+        {"underflow to zero", edited("\"elevation\":150", "\"elevation\":-1e-50"), 0x80000000, nullptr},
+        {"integer beyond 64 bits", edited("\"elevation\":150", "\"elevation\":20000000000000000000"),
+         0x5F8AC723, nullptr},
+        {"surrogate pair in another member",
+         edited("\"elevation\":150", "\"elevation\":150,\"x\":\"\\uD83D\\uDE00\""), 0x43160000, nullptr},
+        {"deep nesting in another member", edited("\"elevation\":150", "\"elevation\":150,\"x\":" + deep),
+         0x43160000, nullptr},
+        {"integer beyond 64 bits as an id", edited("\"id\":2,", "\"id\":18446744073709551616,"), 0,
+         "feature 2, id: the value is not a whole number"},
+        {"surrogate pair in a name", edited("\"name\":\"Two\"", "\"name\":\"\\uD83D\\uDE00\""), 0,
+         "feature 2, name: the character U+1F600 has no place"},
+        {"lone low surrogate", edited("\"name\":\"Two\"", "\"name\":\"\\uDC00\""), 0,
+         "not valid JSON: [json.exception.parse_error.101]"},
+        {"lone low surrogate in another member",
+         edited("\"elevation\":150", "\"elevation\":150,\"x\":\"\\uDFFF\""), 0,
+         "surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF"},
+        {"lone high surrogate", edited("\"name\":\"Two\"", "\"name\":\"\\uD800x\""), 0,
+         "not valid JSON: [json.exception.parse_error.101]"},
+        {"cut-off UTF-8", edited("\"name\":\"Two\"", "\"name\":\"T\xC3\""), 0, "ill-formed UTF-8 byte"},
+        {"over-long UTF-8 in another member",
+         edited("\"elevation\":150", "\"elevation\":150,\"x\":\"\xC0\xAF\""), 0, "ill-formed UTF-8 byte"},
+        {"encoded surrogate", edited("\"name\":\"Two\"", "\"name\":\"\xED\xA0\x80\""), 0,
+         "ill-formed UTF-8 byte"},
+        // nlohmann-json ends the text at a zero byte outside a string.
+        {"zero byte after the collection", good + std::string("\0{", 2), 0x43160000, nullptr},
+        {"zero byte in a name", edited("\"name\":\"Two\"", std::string("\"name\":\"T\0o\"", 12)), 0,
+         "not valid JSON"},
+        {"overflow", edited("\"elevation\":150", "\"elevation\":-4e38"), 0,
+         "number overflow parsing '-4e38'"},
+        {"leading zero", edited("\"elevation\":150", "\"elevation\":0150"), 0, "not valid JSON"},
+        {"trailing comma", edited("\"lo_file\":\"lo020A1F.dat\"", "\"lo_file\":\"lo020A1F.dat\","), 0,
+         "not valid JSON"},
+        {"NaN as a number", edited("\"elevation\":150", "\"elevation\":NaN"), 0, "not valid JSON"},
+        {"comment", edited("\"elevation\":150", "\"elevation\":150 /* m */"), 0, "not valid JSON"},
+        {"single quotes", edited("\"name\":\"Two\"", "\"name\":'Two'"), 0, "not valid JSON"},
+        {"control character in a string", edited("\"name\":\"Two\"", "\"name\":\"T\to\""), 0,
+         "not valid JSON"},
+        // A long key, so that RapidJSON's SSE2 scan reaches the control character.
+        {"control character 0x1F in a key",
+         edited("\"elevation\":150", "\"elevation\":150,\"a long key of \x1F\":1"), 0,
+         "control character U+001F (US) must be escaped"},
+        {"text after the collection", good + "{}", 0, "not valid JSON"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<ImportedSet> got = importGeoJson(row.text, "g.geojson");
+        const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(row.text, "g.geojson");
+        if (row.refusal) {
+            ASSERT_FALSE(got);
+            EXPECT_NE(got.error().message().find(row.refusal), std::string::npos) << got.error().message();
+            ASSERT_FALSE(alone);
+            EXPECT_EQ(got.error().message(), alone.error().message());
+        } else {
+            ASSERT_TRUE(got) << got.error().message();
+            ASSERT_EQ(got->records.size(), 2u);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got->records[1].elev), row.elevation);
+            ASSERT_TRUE(alone) << alone.error().message();
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(alone->records[1].elev), row.elevation);
+        }
     }
 }
 
