@@ -1,10 +1,13 @@
 // Costs of the checks against the floors they are measured by, taken in the same run: a full check
 // of 65 535 records (every check, the LO files present) against one read of the same file with the
 // editor's reader, and the re-check after a one-record change in a set of 2 000 against a full
-// redraw of those 2 000 landmarks. Prints the ratios at the end.
+// redraw of those 2 000 landmarks. The index of the LO files belongs to the template folder (the
+// editor and lmtool build it once and check against it as often as they like): its build, one
+// listing of the folder, is measured on its own. Prints the ratios at the end.
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -91,6 +94,7 @@ struct CheckWorkspace {
         settings.calibration = table.map(0);
         settings.loFolder = file.parent_path();
         settings.loFolderName = "LMdefault";
+        settings.loFiles = std::make_shared<const LoFileIndex>(LoFileIndex::ofFolder(file.parent_path()));
     }
 };
 
@@ -111,7 +115,18 @@ void BM_ReadLandmarks(benchmark::State &state)
     }
 }
 
-// A full check as "Validate" and lmtool check run it: the LO folder listed, every record checked.
+// The index of the LO files: the template folder (2 304 files) listed once.
+void BM_LoFileIndex(benchmark::State &state)
+{
+    const CheckWorkspace &w = checkWorkspace();
+    for (auto _ : state) {
+        LoFileIndex index = LoFileIndex::ofFolder(*w.settings.loFolder);
+        benchmark::DoNotOptimize(index);
+    }
+}
+
+// A full check as "Validate" and lmtool check run it, against the index of the LO files: every
+// record checked.
 void BM_CheckAll(benchmark::State &state)
 {
     const CheckWorkspace &w = checkWorkspace();
@@ -195,6 +210,7 @@ void BM_RecheckOne2000(benchmark::State &state)
 
 BENCHMARK(BM_ReadLandmarks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoFileIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw2000)
     ->Unit(benchmark::kMicrosecond); // the same unit as the re-check: ratios compare the reported times
 BENCHMARK(BM_RecheckOne2000)->Unit(benchmark::kMicrosecond);
@@ -213,6 +229,8 @@ int main(int argc, char **argv)
     std::printf("\nratios\n");
     bench::printRatio(t, "full check, 65 535 records / one read", "BM_CheckAll", "BM_ReadLandmarks", 5,
                       "check-65535/read");
+    bench::printRatio(t, "LO file index (folder listed) / one read", "BM_LoFileIndex", "BM_ReadLandmarks", 0,
+                      "lo-file-index/read");
     bench::printRatio(t, "re-check of one record / redraw of 2 000", "BM_RecheckOne2000", "BM_FullRedraw2000",
                       1, "recheck-one/redraw-2000");
     benchmark::Shutdown();

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,9 +58,14 @@ class FramePositions {
 public:
     explicit FramePositions(const MapCalibration &cal);
     std::optional<PixelPosition> operator()(float lat, float lon) const;
+    // The 64-bit way alone, without a branch (a run of positions overlaps in the processor): true
+    // with operator()'s pixel in x and y, or false where operator() has to decide (near a half, far
+    // off the map, a coordinate not finite).
+    bool fast(float lat, float lon, std::int32_t &x, std::int32_t &y) const;
 
 private:
     std::optional<PixelPosition> exact(long double lat, long double lon) const;
+    double ratio(double latitude) const;
 
     MapCalibration cal_;
     long double stepX_; // the frame's degrees per pixel, as viewX and viewY compute them
@@ -67,6 +75,9 @@ private:
     double columnsPerDegree_;
     double rowsPerDegree_;
     double inverseCosBaseLat_;
+    double middleLat_;      // radians, the middle of the map's latitudes
+    double cosMiddleRatio_; // cos middleLat_ / cos baseLat
+    double sinMiddleRatio_;
 };
 
 // Where a position lies as the position checks see it: its view pixel in the 4000 x 3000 frame of
@@ -81,6 +92,33 @@ struct FramePlacement {
 };
 FramePlacement framePlacement(long double lat, long double lon, const MapCalibration &cal);
 
+// Which LO files a template folder holds, by kind, type and number, from one listing of the
+// folder. A name matches as the LO view matches it: without regard to letter case
+// ("LO020A1F.DAT" is the file of type 10, number 31 of a landmark). The listing belongs to the
+// folder, not to a check: the editor and lmtool list the folder once and check against the index
+// as often as they like.
+class LoFileIndex {
+public:
+    LoFileIndex() = default; // no files
+    // Lists `folder` (a missing folder holds no files).
+    static LoFileIndex ofFolder(const std::filesystem::path &folder);
+    // From the names of a folder's files as folderFileNames lists them.
+    static LoFileIndex ofFileNames(const std::vector<std::string> &names);
+
+    bool holds(LandmarkKind kind, std::uint8_t type, std::uint8_t number) const
+    {
+        const std::size_t bit = bitOf(kind, type, number);
+        return (bits_[bit / 64] >> (bit % 64)) & 1u;
+    }
+
+private:
+    static std::size_t bitOf(LandmarkKind kind, std::uint8_t type, std::uint8_t number)
+    {
+        return (kind == LandmarkKind::Brigades ? 0x10000u : 0u) | (std::size_t{type} << 8) | number;
+    }
+    std::vector<std::uint64_t> bits_ = std::vector<std::uint64_t>(2 * 65536 / 64, 0);
+};
+
 // What the checks need beside the records.
 struct ValidationSettings {
     LandmarkKind kind = LandmarkKind::Landmarks;
@@ -91,16 +129,22 @@ struct ValidationSettings {
     // folder: the LO file check is left out.
     std::optional<std::filesystem::path> loFolder;
     std::string loFolderName;
+    // The LO files of loFolder, listed once by the caller; none: the validator lists the folder
+    // itself when it is made.
+    std::shared_ptr<const LoFileIndex> loFiles;
     // The count the file's header held when it was read (LoadedLandmarks::storedCount) and the
     // number of records read; nothing once a save has written the set with the right count.
     std::optional<CountAsRead> countAsRead;
 };
 
-// The checks over one set. A full check reads every record once and builds indexes (ids, names,
-// a grid of symbol positions) in flat arrays, then checks again only the records that may have a
-// finding (one that is clean alone and shares no id, name or click square has none); a change
-// of one record is then re-checked against those indexes: the record itself and the records that shared its
-// id, its name or its click square before or after the change, and nothing else.
+// The checks over one set. A full check reads every record once, marks in small bit tables the
+// ids, names and click squares that more than one record may share, and visits again only the
+// records that may have a finding (one that is clean alone and shares no id, name or click square
+// with another has none). It keeps no indexes: the first re-check after it builds them (ids,
+// names, a grid of symbol positions, in flat arrays) and checks the set whole with them; from then
+// on a change of one record is re-checked against those indexes: the record itself and the
+// records that shared its id, its name or its click square before or after the change, and
+// nothing else.
 class Validator {
 public:
     explicit Validator(ValidationSettings settings);
@@ -120,7 +164,8 @@ public:
     const ValidationSettings &settings() const { return settings_; }
 
 private:
-    // What the indexes hold of a record, so a change can be undone in them.
+    // What the checks see of a record, and what the indexes hold of it, so that a change can be
+    // undone in them.
     struct Indexed {
         bool active = false;
         bool placed = false; // active with a position that fits the conversions
@@ -130,26 +175,41 @@ private:
         std::uint32_t nameHash = 0; // of the name up to its first zero byte
     };
 
+    // The records a record's findings name besides itself: all active records of its id and of
+    // its name, itself included, in record order (empty when it is the only one), and the lowest
+    // earlier record whose symbol takes the clicks on its own (0: none).
+    struct Related {
+        std::span<const std::int32_t> sameId;
+        std::span<const std::int32_t> sameName;
+        int winner = 0;
+    };
+
     // One name shared by `count` active records; `head` the lowest of them, the rest follow in
     // nameNext_. An empty slot has head 0. The names themselves are the records': the indexes
-    // keep no copy, so a full check touches little memory besides the records.
+    // keep no copy.
     struct NameSlot {
         std::uint32_t hash = 0;
         std::int32_t head = 0;
         std::int32_t count = 0;
     };
 
+    struct Scan;
+
     Indexed indexFor(const lmRec &rec) const;
+    bool loFileMissing(const lmRec &rec) const;
+    void checkRecord(const lmT &set, int n, const Indexed &ix, const Related &related);
+    void setFindings(int n, std::vector<Finding> list);
+    bool cleanAlone(const lmRec &rec, const Indexed &ix) const;
+    void checkHeader(const lmT &set);
+
+    // The indexes for re-checks.
+    void checkAllIndexed(const lmT &set);
+    void checkIndexed(const lmT &set, int n);
     void addToIndexes(const lmT &set, int n);
     void removeFromIndexes(int n);
     void collectRelated(int n, std::vector<int> &into) const;
     void indexNames(const lmT &set);
-    // `names`: the slot of the record's name, or none for a name no other active record has.
-    void checkRecord(const lmT &set, int n, const NameSlot *names);
-    const NameSlot *nameSlotFor(const lmT &set, int n) const;
     int clickWinner(int n) const;
-    bool cleanAlone(const lmRec &rec, const Indexed &ix) const;
-    void checkHeader(const lmT &set);
     std::size_t nameSlotOf(const lmT &set, int n) const;
     std::size_t nameSlotOf(const lmT &set, int n, std::uint32_t hash) const;
     std::size_t slotHolding(int n) const;
@@ -160,9 +220,11 @@ private:
 
     ValidationSettings settings_;
     FramePositions framePositions_;
-    // Whether the folder holds the LO file of each (type, number) of the set's kind.
-    std::vector<bool> loPresent_;
-    std::vector<Indexed> indexed_; // per record, element 0 unused
+    // The LO files of the folder, and the words of the set's kind in it; nothing without a folder.
+    std::shared_ptr<const LoFileIndex> loFiles_;
+    std::size_t checkedRecords_ = 0; // the record count of the last check
+    bool indexed_ = false;           // whether the indexes below hold the set of the last check
+    std::vector<Indexed> records_;   // per record, element 0 unused
     // The records of one id, of one name and of one grid cell, each a list in record order: the
     // first in a head, the next of record n in the record's entry of the *Next_ arrays (0: none).
     std::vector<std::int32_t> idHead_;  // per id
@@ -170,19 +232,19 @@ private:
     std::vector<std::int32_t> idNext_;
     std::vector<NameSlot> nameSlots_; // open addressing, a power of two at most half full
     std::vector<std::int32_t> nameNext_;
-    // During a full check: the records in the order they enter the name table, and per record
-    // the slot of its name when another active record has it too (-1 otherwise).
+    // During a full check with the indexes: the records in the order they enter the name table,
+    // and per record the slot of its name when another active record has it too (-1 otherwise).
     struct Named {
         std::int32_t record;
         std::uint32_t hash;
     };
     std::vector<Named> nameOrder_;
     std::vector<std::int32_t> sharedName_;
-    std::vector<bool> clean_;
     std::vector<std::int32_t> cellHeads_; // the cells of the frame and the ring around it
     std::unordered_map<std::uint64_t, std::int32_t> farCells_; // the cells beyond that
     std::vector<std::int32_t> cellNext_;
-    std::vector<std::vector<Finding>> findings_; // per record, element 0 the whole file's
+    // The records with findings (0: the whole file's), in record order.
+    std::map<int, std::vector<Finding>> findings_;
     std::size_t counts_[3] = {0, 0, 0};
 };
 

@@ -199,8 +199,9 @@ private:
     void showHistoryState();
     // After an undo or a redo: the panel, the captions, the list and the map follow the document.
     void showRestored(const ChangeReport &report);
-    ValidationSettings validationSettings();
-    void runFullCheck();
+    // `freshLoFiles`: list the template folder again rather than reuse the index of its LO files.
+    ValidationSettings validationSettings(bool freshLoFiles = false);
+    void runFullCheck(bool freshLoFiles = false);
     // After every change while the Problems window is open: the records that changed since the
     // last check are re-checked (all of them after a change of map, kind or folder).
     void recheckProblems();
@@ -237,6 +238,8 @@ private:
     QAction *redoAction_ = nullptr;
     std::unique_ptr<Validator> validator_;
     std::vector<lmRec> checkedRecords_; // the records as the validator last saw them
+    std::shared_ptr<const LoFileIndex> loFiles_; // of the template folder loFilesFolder_
+    std::filesystem::path loFilesFolder_;
 
     // Controls, by their names in the window definition.
     Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,

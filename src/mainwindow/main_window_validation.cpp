@@ -52,22 +52,29 @@ void TForm1::buildValidationMenu(QMenuBar *menu)
     connect(validate, &QAction::triggered, this, &TForm1::validateClick);
 }
 
-ValidationSettings TForm1::validationSettings()
+ValidationSettings TForm1::validationSettings(bool freshLoFiles)
 {
     ValidationSettings settings;
     settings.kind = isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades;
     settings.calibration = state_.calibration.map(mapIndex());
     const std::optional<std::string> entry = templateEntry();
     settings.loFolder = vandor::templateFolderPath(programFolder_, entry);
+    // The folder is listed once and its index kept for the re-checks while the Problems window is
+    // open; "Validate" and the question before a save list it again.
+    if (freshLoFiles || !loFiles_ || loFilesFolder_ != *settings.loFolder) {
+        loFiles_ = std::make_shared<const LoFileIndex>(LoFileIndex::ofFolder(*settings.loFolder));
+        loFilesFolder_ = *settings.loFolder;
+    }
+    settings.loFiles = loFiles_;
     settings.loFolderName =
         entry ? toCp1252(fileNameText(*entry)).value_or(*entry) : std::string("."); // message text
     settings.countAsRead = state_.countAsRead;
     return settings;
 }
 
-void TForm1::runFullCheck()
+void TForm1::runFullCheck(bool freshLoFiles)
 {
-    validator_ = std::make_unique<Validator>(validationSettings());
+    validator_ = std::make_unique<Validator>(validationSettings(freshLoFiles));
     validator_->checkAll(state_.lmSet);
     checkedRecords_ = state_.lmSet.recs;
 }
@@ -84,8 +91,9 @@ void TForm1::validateClick()
         problems_ = new ProblemsWindow(this);
         connect(problems_, &ProblemsWindow::recordChosen, this, &TForm1::selectProblemRecord);
     }
-    // The LO files on disk may have changed since the last check: "Validate" always checks whole.
-    runFullCheck();
+    // The LO files on disk may have changed since the last check: "Validate" always lists the
+    // folder again and checks whole.
+    runFullCheck(true);
     showProblems();
     problems_->show();
     problems_->raise();
@@ -139,7 +147,7 @@ bool TForm1::confirmSaveWithProblems()
         recheckProblems();
         errors = validator_->count(FindingLevel::Error);
     } else {
-        Validator validator(validationSettings());
+        Validator validator(validationSettings(true));
         validator.checkAll(state_.lmSet);
         errors = validator.count(FindingLevel::Error);
     }

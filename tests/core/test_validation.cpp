@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 
 #include "editor/validation.h"
@@ -516,6 +517,160 @@ TEST(Validation, RecheckOfOneRecordAgreesWithAFullCheck)
         for (FindingLevel level : {FindingLevel::Error, FindingLevel::Warning, FindingLevel::Info})
             ASSERT_EQ(incremental.count(level), full.count(level)) << "after step " << step;
     }
+}
+
+// The full check finds duplicates, overlaps and far positions its own way (bit tables and a grid
+// of cells one hit square wide, one record per cell); the re-checks' indexes find them with lists.
+// On a dense set both must report the same: symbols piled up in a few cells, on the cells' edges,
+// off the map and far beyond the grid, ids and names shared by many records, enough names that
+// their hashes meet in the bit tables, records not active.
+TEST(Validation, FullCheckAgreesWithTheIndexes)
+{
+    ScratchFolder folder;
+    testing_support::writeBytes(folder / "lo020101.dat", Bytes(100, 0));
+    ValidationSettings settings;
+    settings.calibration = marne();
+    settings.loFolder = folder.path();
+    settings.loFolderName = "LMdefault";
+    std::mt19937 rng(2024);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    lmT set;
+    set.setRecsize(63);
+    set.recs.resize(1);
+    for (int i = 0; i < 30000; ++i) {
+        std::string name = "n" + std::to_string(pick(4) == 0 ? pick(50) : i);
+        int x = pick(4000), y = pick(3000);
+        switch (pick(8)) {
+        case 0: // piled up near a few spots, across cell edges
+            x = 800 + 8 * pick(3) + pick(12) - 6;
+            y = 1600 + 8 * pick(3) + pick(12) - 6;
+            break;
+        case 1: // just off the picture, in the ring of cells around it and beyond
+            x = pick(2) == 0 ? -pick(30) : 4000 + pick(30);
+            break;
+        case 2: // far off, beyond the grid
+            y = pick(2) == 0 ? -200 - pick(20) : 3200 + pick(20);
+            break;
+        default:
+            break;
+        }
+        lmRec r =
+            landmark(static_cast<std::uint16_t>(pick(3) == 0 ? pick(100) : 1000 + i), name.c_str(), x, y);
+        if (pick(40) == 0) {
+            r.ncord = -r.ncord;
+            r.ecord = -r.ecord;
+        }
+        if (pick(200) == 0)
+            r.ecord = 1e30f;
+        set.recs.push_back(r);
+    }
+    set.setCount(static_cast<std::uint16_t>(set.recordCount()));
+
+    Validator full(settings);
+    full.checkAll(set);
+    // A re-check right after a full check checks the set whole again, with the indexes.
+    Validator indexed(settings);
+    indexed.checkAll(set);
+    indexed.recheckRecord(set, 1);
+    const std::vector<Finding> found = full.findings();
+    ASSERT_EQ(found, indexed.findings());
+    for (FindingLevel level : {FindingLevel::Error, FindingLevel::Warning, FindingLevel::Info})
+        EXPECT_EQ(full.count(level), indexed.count(level));
+    // Every kind of finding the set was built to have is there.
+    for (const char *check :
+         {"duplicate-id", "duplicate-name", "symbols-overlap", "off-map", "position-overflow", "deactivated"})
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const Finding &f) {
+            return f.check == check;
+        })) << check;
+}
+
+// The index of the LO files matches names as the LO view does: without regard to letter case, the
+// landmark and the brigade files apart, nothing but lo + kind + four hexadecimal digits + .dat.
+TEST(Validation, LoFileIndexReadsTheFolderNames)
+{
+    const LoFileIndex index = LoFileIndex::ofFileNames({"lo020101.dat", "LO020A1F.DAT", "Lo01ff00.Dat",
+                                                        "lo02zz01.dat", "lo030101.dat", "lo0201011.dat",
+                                                        "lo0202.dat", "lo020202.txt", "xlo020303.dat"});
+    struct Row {
+        LandmarkKind kind;
+        int type, number;
+        bool held;
+    };
+    const Row rows[] = {
+        {LandmarkKind::Landmarks, 1, 1, true},    {LandmarkKind::Brigades, 1, 1, false},
+        {LandmarkKind::Landmarks, 10, 31, true},  {LandmarkKind::Brigades, 255, 0, true},
+        {LandmarkKind::Landmarks, 255, 0, false}, {LandmarkKind::Landmarks, 2, 2, false},
+        {LandmarkKind::Landmarks, 3, 3, false},   {LandmarkKind::Landmarks, 0, 0, false},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(index.holds(r.kind, static_cast<std::uint8_t>(r.type), static_cast<std::uint8_t>(r.number)),
+                  r.held)
+            << r.type << " " << r.number;
+}
+
+// A validator given the index checks against it and does not list the folder: here the folder
+// does not even exist, and the index says lo020101.dat is there.
+TEST(Validation, ChecksAgainstTheIndexItIsGiven)
+{
+    ScratchFolder folder;
+    ValidationSettings settings;
+    settings.calibration = marne();
+    settings.loFolder = folder / "gone";
+    settings.loFolderName = "gone";
+    settings.loFiles = std::make_shared<const LoFileIndex>(LoFileIndex::ofFileNames({"lo020101.dat"}));
+    lmT set = goodSet();
+    rec(set, 2).lonum = 2;
+    Validator validator(settings);
+    validator.checkAll(set);
+    const std::vector<Finding> found = validator.findings();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message, "2 Reims trenches: LO file lo020102.dat not found in gone");
+}
+
+// The full check's pixels come from a series for the parallel ratio around the map's middle
+// latitude, without a branch; wherever that way answers, its pixel must be viewX / viewY's. On all
+// five maps, on latitudes up to the series' reach and just beyond it (0.125 radians either side of
+// the middle), with longitudes on the halves of a column and of a row.
+TEST(Validation, FastPixelsAgreeWithTheConversions)
+{
+    CalibrationTable table;
+    table.calibrateMaps(-1);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int answered = 0, declined = 0;
+    for (int map = 0; map < kMapCount; ++map) {
+        const MapCalibration &cal = table.map(map);
+        const FramePositions frame(cal);
+        const long double middle = cal.topLat - cal.latSpan / 2;
+        const long double reach = 0.125L / kRadiansPerDegree; // degrees
+        for (int i = 0; i < 20000; ++i) {
+            const long double edge = (i % 4 == 0 ? 1 : unit(rng)) * reach * (0.98 + 0.04 * unit(rng));
+            float lat = static_cast<float>(middle + (i % 2 == 0 ? edge : -edge));
+            float lon = static_cast<float>(cal.leftLon + (unit(rng) * 1.2 - 0.1) * cal.lonSpan);
+            if (i % 3 == 0) {
+                const long double r = parallelRatio(lat, cal);
+                const long double q =
+                    (std::floor(r * ((lon - cal.leftLon) / (cal.lonSpan / 4000))) + 0.5L) / r;
+                lon = static_cast<float>(cal.leftLon + q * (cal.lonSpan / 4000));
+            } else if (i % 3 == 1) {
+                const long double step = cal.latSpan / 3000;
+                lat = static_cast<float>(cal.topLat - (std::floor((cal.topLat - lat) / step) + 0.5L) * step);
+            }
+            std::int32_t x = 0, y = 0;
+            if (!frame.fast(lat, lon, x, y)) {
+                ++declined;
+                continue;
+            }
+            ++answered;
+            ASSERT_EQ((PixelPosition{x, y}),
+                      (PixelPosition{viewX(lon, lat, cal, 4000), viewY(lat, cal, 3000)}))
+                << map << " " << lat << " " << lon;
+            ASSERT_EQ(frame(lat, lon), (PixelPosition{x, y})) << map << " " << lat << " " << lon;
+        }
+    }
+    // Both sides of the reach were met, and the halves declined.
+    EXPECT_GT(answered, 30000);
+    EXPECT_GT(declined, 5000);
 }
 
 } // namespace

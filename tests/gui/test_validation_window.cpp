@@ -36,6 +36,7 @@ private slots:
     void problemsListTheFindings();
     void doubleClickSelectsThroughTheListPath();
     void problemsFollowAChange();
+    void validateListsTheFolderAgain();
     void saveWithErrorsAsksFirst_data();
     void saveWithErrorsAsksFirst();
     void saveButtonKeepsItsOwnDialog();
@@ -141,6 +142,26 @@ void ValidationWindowTest::problemsFollowAChange()
     QVERIFY(!line(5, "lo020200.dat"));
     validate();
     QVERIFY(line(5, "lo020200.dat"));
+}
+
+// The re-checks while the window is open go by the listing of the template folder that
+// "Validate" made; "Validate" lists the folder again.
+void ValidationWindowTest::validateListsTheFolderAgain()
+{
+    QVERIFY(showAndLoad());
+    validate();
+    QVERIFY(line(5, "lo020200.dat"));
+    std::ofstream(folder / "LMdefault" / "lo020200.dat") << "";
+    // De-activated and active again: record 5 is checked again against the same listing.
+    clickList(4);
+    QTest::mouseClick(find<QPushButton>("remLM"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>("remLM"), Qt::LeftButton);
+    QVERIFY(state().lmSet.recs[5].isActive());
+    QVERIFY(line(5, "lo020200.dat"));
+    validate();
+    fs::remove(folder / "LMdefault" / "lo020200.dat");
+    QVERIFY(!line(5, "lo020200.dat"));
+    QVERIFY(line(6, "lo020800.dat"));
 }
 
 void ValidationWindowTest::saveWithErrorsAsksFirst_data()

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -138,6 +139,7 @@ int runCheck(const CheckArgs &args)
     settings.calibration = table.map(*map);
     settings.loFolder = folder;
     settings.loFolderName = folderName(folder);
+    settings.loFiles = std::make_shared<const LoFileIndex>(LoFileIndex::ofFolder(folder));
     settings.countAsRead = CountAsRead{loaded->storedCount, loaded->set.recordCount()};
     Validator validator(settings);
     validator.checkAll(loaded->set);
