@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -120,5 +121,17 @@ std::vector<std::string> commandLineArguments(int argc, char **argv);
 // Standard output passes bytes unchanged: Windows would otherwise turn every LF into CR LF (and a
 // CR LF line into CR CR LF). Nothing to do on POSIX systems.
 void useBinaryStandardOutput();
+
+// A block of fresh memory for a large picture, taken from the system in huge pages where it has
+// them (Linux): a fresh 48 MB bitmap then costs one fault and one clearing per 2 MB instead of
+// per 4 KB. `bytes` is null when the system gives no such block (other systems, too small a size,
+// no memory): the caller then allocates as usual. Zero-filled; given back with releaseHugeBlock.
+struct HugeBlock {
+    unsigned char *bytes = nullptr; // aligned on a huge page
+    void *base = nullptr;           // the whole mapping
+    std::size_t length = 0;
+};
+HugeBlock allocateHugeBlock(std::size_t bytes);
+void releaseHugeBlock(const HugeBlock &block);
 
 } // namespace vandor

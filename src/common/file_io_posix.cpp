@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -302,6 +303,33 @@ std::vector<std::string> commandLineArguments(int argc, char **argv)
 }
 
 void useBinaryStandardOutput() {}
+
+HugeBlock allocateHugeBlock(std::size_t bytes)
+{
+#if defined(__linux__)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (bytes < 4 * kHugePage || bytes > (std::size_t(1) << 40))
+        return {};
+    // One huge page more than needed, so that the block can start on a huge page's boundary.
+    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    void *base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return {};
+    const auto start = (reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
+    ::madvise(reinterpret_cast<void *>(start), length - (start - reinterpret_cast<std::uintptr_t>(base)),
+              MADV_HUGEPAGE);
+    return {reinterpret_cast<unsigned char *>(start), base, length};
+#else
+    (void)bytes;
+    return {};
+#endif
+}
+
+void releaseHugeBlock(const HugeBlock &block)
+{
+    if (block.base)
+        ::munmap(block.base, block.length);
+}
 
 } // namespace vandor
 

@@ -359,6 +359,14 @@ void useBinaryStandardOutput()
     ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
+// Huge pages on Windows need a privilege that users do not hold: ordinary allocations serve.
+HugeBlock allocateHugeBlock(std::size_t)
+{
+    return {};
+}
+
+void releaseHugeBlock(const HugeBlock &) {}
+
 } // namespace vandor
 
 #endif

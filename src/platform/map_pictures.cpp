@@ -17,9 +17,6 @@
 #include "platform/controls.h"
 #include "platform/map_bitmap.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace vandor {
 
@@ -159,20 +156,13 @@ bool isRle(const std::uint8_t *headers, std::size_t headerBytes)
     return layout && (layout->compression == kRle8 || layout->compression == kRle4);
 }
 
-#if defined(__linux__)
-// A mapping of huge pages: the whole mapping, and the aligned part the bitmap uses.
-struct HugeMapping {
-    void *base;
-    std::size_t length;
-};
-
-void unmapHuge(void *info)
+// The clean-up of a bitmap in a huge block.
+void releaseHuge(void *info)
 {
-    auto *mapping = static_cast<HugeMapping *>(info);
-    munmap(mapping->base, mapping->length);
-    delete mapping;
+    auto *block = static_cast<HugeBlock *>(info);
+    releaseHugeBlock(*block);
+    delete block;
 }
-#endif
 
 // Qt's picture reader takes a 24-bit pixel through its general bit-field arithmetic (a shift and a
 // multiplication per channel) and reads the file a row at a time through the device's own buffer:
@@ -244,25 +234,18 @@ Result<void> readPlain24(const std::filesystem::path &path, const BmpLayout &lay
 
 QImage newMapBitmap(int width, int height)
 {
-#if defined(__linux__)
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
     const std::size_t bytes = width > 0 && height > 0 ? std::size_t(width) * 4 * std::size_t(height) : 0;
-    if (bytes >= 4 * kHugePage && bytes <= kPlainLimit) {
-        // One huge page more than needed, so that the bitmap can start on a huge page's boundary.
-        const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
-        void *base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base != MAP_FAILED) {
-            const auto start = (reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
-            auto *bits = reinterpret_cast<uchar *>(start);
-            madvise(bits, length - (start - reinterpret_cast<std::uintptr_t>(base)), MADV_HUGEPAGE);
-            auto *mapping = new HugeMapping{base, length};
-            QImage image(bits, width, height, qsizetype(width) * 4, QImage::Format_RGB32, unmapHuge, mapping);
+    if (bytes <= kPlainLimit) {
+        const HugeBlock block = allocateHugeBlock(bytes);
+        if (block.bytes) {
+            auto *owned = new HugeBlock(block);
+            QImage image(block.bytes, width, height, qsizetype(width) * 4, QImage::Format_RGB32, releaseHuge,
+                         owned);
             if (!image.isNull())
                 return image;
-            unmapHuge(mapping); // a null image never calls its clean-up
+            releaseHuge(owned); // a null image never calls its clean-up
         }
     }
-#endif
     return QImage(width, height, QImage::Format_RGB32);
 }
 
