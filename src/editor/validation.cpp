@@ -308,12 +308,8 @@ FramePositions::FramePositions(const MapCalibration &cal)
 // few units in the last place, so the ratio lies within 1e-14 of the 80-bit one (at most 4e-8 pixels
 // on a term below kFastLimit, far inside kFastMargin) at a fraction of a cosine's cost. Farther off
 // the 64-bit cosine, within a unit in the last place, does the same.
-double FramePositions::ratio(double latitude) const
+double FramePositions::seriesRatio(double d) const
 {
-    const double radians = latitude * static_cast<double>(kRadiansPerDegree);
-    const double d = radians - middleLat_;
-    if (!(std::fabs(d) <= kSeriesReach))
-        return std::cos(radians) * inverseCosBaseLat_;
     const double d2 = d * d;
     const double cosD =
         1.0 +
@@ -322,6 +318,15 @@ double FramePositions::ratio(double latitude) const
         d * (1.0 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040 +
                                                             d2 * (1.0 / 362880 + d2 * (-1.0 / 39916800))))));
     return cosMiddleRatio_ * cosD - sinMiddleRatio_ * sinD;
+}
+
+double FramePositions::ratio(double latitude) const
+{
+    const double radians = latitude * static_cast<double>(kRadiansPerDegree);
+    const double d = radians - middleLat_;
+    if (!(std::fabs(d) <= kSeriesReach))
+        return std::cos(radians) * inverseCosBaseLat_;
+    return seriesRatio(d);
 }
 
 // The fast way of operator() without a branch, so that a run of records overlaps in the
@@ -337,14 +342,7 @@ bool FramePositions::fast(float lat, float lon, std::int32_t &x, std::int32_t &y
     const double column = (static_cast<double>(lon) - leftLon_) * columnsPerDegree_;
     const double row = (topLat_ - latitude) * rowsPerDegree_;
     const double d = latitude * static_cast<double>(kRadiansPerDegree) - middleLat_;
-    const double d2 = d * d;
-    const double cosD =
-        1.0 +
-        d2 * (-1.0 / 2 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320 + d2 * (-1.0 / 3628800)))));
-    const double sinD =
-        d * (1.0 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040 +
-                                                            d2 * (1.0 / 362880 + d2 * (-1.0 / 39916800))))));
-    const double r = cosMiddleRatio_ * cosD - sinMiddleRatio_ * sinD;
+    const double r = seriesRatio(d);
     const double linear = r * column;
     const double shift = 1000.0 - r * 1000.0;
     const double nearLinear = (linear + kRound) - kRound;

@@ -66,6 +66,8 @@ public:
 private:
     std::optional<PixelPosition> exact(long double lat, long double lon) const;
     double ratio(double latitude) const;
+    // cos(middleLat_ + d) / cos baseLat by the series in d, within kSeriesReach of the middle.
+    double seriesRatio(double d) const;
 
     MapCalibration cal_;
     long double stepX_; // the frame's degrees per pixel, as viewX and viewY compute them
