@@ -132,6 +132,22 @@ std::vector<RoundTripCase> roundTripCases()
     return cases;
 }
 
+// The GeoJSON of a set of two records ("One", "Two"), the text the refusal tests edit.
+std::string twoRecordGeoJson()
+{
+    ExchangeSet set;
+    set.header = freshHeader();
+    set.records = {makeRec(1, 49.25f, 3.5f, "One"), makeRec(2, 49.5f, 3.5f, "Two")};
+    return exportGeoJson(set, LandmarkKind::Landmarks);
+}
+
+// `text` with the last `from` in it replaced by `to`, or a text that says `from` was not there.
+std::string editedText(std::string text, const std::string &from, const std::string &to)
+{
+    const std::size_t at = text.rfind(from);
+    return at == std::string::npos ? std::string("(not found: ") + from + ")" : text.replace(at, from.size(), to);
+}
+
 class ExchangeRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(ExchangeRoundTrip, GeoJsonGivesTheFileBackByteForByte)
@@ -362,16 +378,8 @@ TEST(ExchangeImport, MoreThan65535RecordsAreRefusedAtTheFirstOneTooMany)
 
 TEST(ExchangeImport, GeoJsonRefusalsNameTheFeatureAndTheField)
 {
-    ExchangeSet set;
-    set.header = freshHeader();
-    set.records = {makeRec(1, 49.25f, 3.5f, "One"), makeRec(2, 49.5f, 3.5f, "Two")};
-    const std::string good = exportGeoJson(set, LandmarkKind::Landmarks);
-    auto edited = [&](const std::string &from, const std::string &to) {
-        std::string text = good;
-        const std::size_t at = text.rfind(from);
-        return at == std::string::npos ? std::string("(not found: ") + from + ")"
-                                       : text.replace(at, from.size(), to);
-    };
+    const std::string good = twoRecordGeoJson();
+    auto edited = [&](const std::string &from, const std::string &to) { return editedText(good, from, to); };
     const struct {
         std::string text;
         const char *message;
@@ -416,16 +424,8 @@ TEST(ExchangeImport, GeoJsonRefusalsNameTheFeatureAndTheField)
 // taken or refused exactly as nlohmann-json alone takes or refuses it.
 TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
 {
-    ExchangeSet set;
-    set.header = freshHeader();
-    set.records = {makeRec(1, 49.25f, 3.5f, "One"), makeRec(2, 49.5f, 3.5f, "Two")};
-    const std::string good = exportGeoJson(set, LandmarkKind::Landmarks);
-    auto edited = [&](const std::string &from, const std::string &to) {
-        std::string text = good;
-        const std::size_t at = text.rfind(from);
-        return at == std::string::npos ? std::string("(not found: ") + from + ")"
-                                       : text.replace(at, from.size(), to);
-    };
+    const std::string good = twoRecordGeoJson();
+    auto edited = [&](const std::string &from, const std::string &to) { return editedText(good, from, to); };
     const std::string deep = std::string(1000, '[') + std::string(1000, ']');
     const struct {
         const char *name;

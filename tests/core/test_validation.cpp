@@ -30,6 +30,17 @@ const MapCalibration &marne()
     return table.map(0);
 }
 
+// Settings for the Marne map over `folder` as LMdefault, holding the one LO file lo020101.dat.
+ValidationSettings marneWithOneLoFile(const ScratchFolder &folder)
+{
+    testing_support::writeBytes(folder / "lo020101.dat", Bytes(100, 0));
+    ValidationSettings settings;
+    settings.calibration = marne();
+    settings.loFolder = folder.path();
+    settings.loFolderName = "LMdefault";
+    return settings;
+}
+
 // The latitude and longitude of the middle of view pixel (x, y) at zoom 1.00, with the meridian
 // shift of that latitude undone so that viewX gives x back.
 void placeAt(lmRec &rec, int x, int y)
@@ -467,11 +478,7 @@ TEST(Validation, FarPositionsFollowTheCheckedConversions)
 TEST(Validation, RecheckOfOneRecordAgreesWithAFullCheck)
 {
     ScratchFolder folder;
-    testing_support::writeBytes(folder / "lo020101.dat", Bytes(100, 0));
-    ValidationSettings settings;
-    settings.calibration = marne();
-    settings.loFolder = folder.path();
-    settings.loFolderName = "LMdefault";
+    const ValidationSettings settings = marneWithOneLoFile(folder);
     lmT set = goodSet();
     Validator incremental(settings);
     incremental.checkAll(set);
@@ -527,11 +534,7 @@ TEST(Validation, RecheckOfOneRecordAgreesWithAFullCheck)
 TEST(Validation, FullCheckAgreesWithTheIndexes)
 {
     ScratchFolder folder;
-    testing_support::writeBytes(folder / "lo020101.dat", Bytes(100, 0));
-    ValidationSettings settings;
-    settings.calibration = marne();
-    settings.loFolder = folder.path();
-    settings.loFolderName = "LMdefault";
+    const ValidationSettings settings = marneWithOneLoFile(folder);
     std::mt19937 rng(2024);
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     lmT set;
