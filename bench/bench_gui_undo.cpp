@@ -1,7 +1,8 @@
 // Undo and redo through the main window (the Edit menu's items: the document's step, the panel,
-// the list and the whole map drawn again) against one full redraw of the same landmarks measured
-// in the same run: a bulk elevation step over 65 535 records, and the de-activation of one record
-// of 2 000. Prints the ratios at the end.
+// the list and the map brought up to the restored state, repainting the rows where a symbol
+// changed) against one full redraw of the same landmarks measured in the same run: a bulk
+// elevation step over 65 535 records, and the de-activation of one record of 2 000. Prints the
+// ratios at the end.
 
 #include <filesystem>
 #include <map>

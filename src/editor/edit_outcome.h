@@ -11,6 +11,9 @@ enum class Redraw {
     None,
     Whole,     // draw(-1): the clean map copied back and every symbol painted again
     OneRecord, // draw(record): only that record's symbol painted over the current bitmap
+    Changed,   // the whole redraw's result, painting again only the rows where a symbol changed
+               // since the last painting (after an undo or a redo); with runDispLM, the details
+               // display ends with this one instead of its whole redraw
 };
 
 // What the main window must do after an editing operation. The operations change the working

@@ -300,7 +300,12 @@ void TForm1::draw(int k)
     paint(nullptr, k);
 }
 
-void TForm1::paint(const QImage *clean, int k)
+void TForm1::redrawChanged()
+{
+    paint(&pictures_.clean(), -1, true);
+}
+
+void TForm1::paint(const QImage *clean, int k, bool changedOnly)
 {
     DrawSettings settings;
     settings.selLM = state_.selLM;
@@ -309,7 +314,9 @@ void TForm1::paint(const QImage *clean, int k)
     settings.map = &state_.calibration.map(mapIndex());
     settings.viewWidth = state_.viewWidth;
     settings.viewHeight = state_.viewHeight;
-    const DrawnPosition drawn = painter_.draw(pictures_.working(), clean, state_.lmSet, settings, k);
+    const DrawnPosition drawn =
+        changedOnly ? painter_.repaintChanged(pictures_.working(), *clean, state_.lmSet, settings)
+                    : painter_.draw(pictures_.working(), clean, state_.lmSet, settings, k);
     if (drawn.drawn) {
         view().drawnSelectedX = drawn.x;
         view().drawnSelectedY = drawn.y;

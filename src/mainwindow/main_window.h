@@ -218,8 +218,15 @@ private:
     // leaving the box would take it; a save, a load and a close run this first.
     void takeTypedText();
     void apply(const EditOutcome &outcome);
+    // The details display of dispLM, ending with the map drawn as `redraw` says (Whole, or
+    // Changed after an undo or a redo).
+    void showDetails(Redraw redraw);
+    // The map as draw(-1) leaves it, painting again only the rows where a symbol changed since
+    // the last painting.
+    void redrawChanged();
     void setViewSize(int width, int height);
-    void paint(const QImage *clean, int k);
+    // `changedOnly`: the repaint of the changed rows (k is -1 and `clean` the clean picture).
+    void paint(const QImage *clean, int k, bool changedOnly = false);
     std::filesystem::path templateFolderPath() const;
 
     DocumentSignals &document_;
@@ -237,7 +244,7 @@ private:
     QAction *undoAction_ = nullptr;
     QAction *redoAction_ = nullptr;
     std::unique_ptr<Validator> validator_;
-    std::vector<lmRec> checkedRecords_; // the records as the validator last saw them
+    std::vector<lmRec> checkedRecords_;          // the records as the validator last saw them
     std::shared_ptr<const LoFileIndex> loFiles_; // of the template folder loFilesFolder_
     std::filesystem::path loFilesFolder_;
 

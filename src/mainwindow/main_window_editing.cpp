@@ -131,8 +131,10 @@ void TForm1::apply(const EditOutcome &outcome)
         draw(-1);
     else if (outcome.redraw == Redraw::OneRecord)
         draw(outcome.drawRecord);
+    else if (outcome.redraw == Redraw::Changed && !outcome.runDispLM)
+        redrawChanged();
     if (outcome.runDispLM)
-        dispLM();
+        showDetails(outcome.redraw == Redraw::Changed ? Redraw::Changed : Redraw::Whole);
     enableSetPositionItems();
     recheckProblems();
 }

@@ -130,11 +130,11 @@ void TForm1::showRestored(const ChangeReport &report)
         const QSignalBlocker block(comment);
         comment->setText(QString::fromStdString(document_.document().comment()));
     }
-    // The details display ends with the whole map drawn; with no record to show, the map alone.
-    if (recordAt(state_, state_.selLM))
-        out.runDispLM = true;
-    else
-        out.redraw = Redraw::Whole;
+    // The details display ends with the map drawn; with no record to show, the map alone. Only
+    // the rows where a symbol changed are painted again: a step of one record repaints a few
+    // dozen rows instead of the whole map.
+    out.runDispLM = recordAt(state_, state_.selLM) != nullptr;
+    out.redraw = Redraw::Changed;
     apply(out);
 }
 

@@ -127,6 +127,11 @@ void TForm1::SelectlastSearch1Click()
 
 void TForm1::dispLM()
 {
+    showDetails(Redraw::Whole);
+}
+
+void TForm1::showDetails(Redraw redraw)
+{
     const std::optional<LandmarkDetails> d =
         landmarkDetails(view(), state_.calibration.map(mapIndex()), isLandmarkKind());
     if (!d)
@@ -156,7 +161,10 @@ void TForm1::dispLM()
         lndmrkname->setText(name);
     }
     writeChoice(); // the record's LO file
-    draw(-1);
+    if (redraw == Redraw::Changed)
+        redrawChanged();
+    else
+        draw(-1);
 }
 
 } // namespace vandor

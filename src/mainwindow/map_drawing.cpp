@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "geometry/conversions.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr QRgb kStrikeRed = 0xFFFF0000;
 constexpr int kBandRows = 8; // 8 rows of a 4000-pixel map: 128 KB, kept in the cache
 constexpr int kSymbolSize = MaskedImage::kSize;
+// Above one band in this many changed, the repaint of the changed bands restores the whole bitmap
+// instead: the bands it would skip are then too few and too short to be worth the jumps.
+constexpr int kScatteredBandsLimit = 4;
 
 void putPixel(const PixelRows &bitmap, int x, int y, int top, int bottom)
 {
@@ -79,22 +83,24 @@ const LandmarkPainter::Position &LandmarkPainter::position(std::size_t i, const 
     return p;
 }
 
-DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const lmT &set,
-                                    const DrawSettings &settings, int k)
+void LandmarkPainter::fitBitmap(QImage &bitmap, const QImage &clean)
+{
+    if (clean.isNull()) {
+        bitmap = QImage();
+    } else if (bitmap.size() != clean.size() || bitmap.format() != clean.format() ||
+               bitmap.bytesPerLine() != clean.bytesPerLine() || !bitmap.isDetached()) {
+        bitmap = QImage(); // its memory goes before the new bitmap's is taken
+        bitmap = clean.format() == QImage::Format_RGB32 ? newMapBitmap(clean.width(), clean.height())
+                                                        : QImage(clean.size(), clean.format());
+        if (bitmap.bytesPerLine() != clean.bytesPerLine())
+            bitmap = QImage(clean.size(), clean.format());
+    }
+}
+
+DrawnPosition LandmarkPainter::collectOps(const QImage &bitmap, const lmT &set, const DrawSettings &settings,
+                                          int k)
 {
     DrawnPosition selected;
-    if (clean) {
-        if (clean->isNull()) {
-            bitmap = QImage();
-        } else if (bitmap.size() != clean->size() || bitmap.format() != clean->format() ||
-                   bitmap.bytesPerLine() != clean->bytesPerLine() || !bitmap.isDetached()) {
-            bitmap = QImage(); // its memory goes before the new bitmap's is taken
-            bitmap = clean->format() == QImage::Format_RGB32 ? newMapBitmap(clean->width(), clean->height())
-                                                             : QImage(clean->size(), clean->format());
-            if (bitmap.bytesPerLine() != clean->bytesPerLine())
-                bitmap = QImage(clean->size(), clean->format());
-        }
-    }
     ops_.clear();
     if (k == -1)
         markers_.clear();
@@ -117,15 +123,15 @@ DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const l
             first = end = (k >= 1 && k <= last) ? k : last + 1;
         const int h = bitmap.height();
         const int w = bitmap.width();
-        // Adds the op when any of it falls on the bitmap; true when it did.
-        auto add = [&](const MaskedImage *image, int x, int y) {
+        // Adds the op of record i when any of it falls on the bitmap; true when it did.
+        auto add = [&](const MaskedImage *image, int x, int y, int i) {
             if (!paintable)
                 return false;
             const auto [top, bottom] = opRows(image, y);
             const int left = image ? x : x - 10;
             const int right = image ? x + kSymbolSize : x + 10;
             if (bottom > 0 && top < h && right > 0 && left < w) {
-                ops_.push_back({image, x, y});
+                ops_.push_back({image, x, y, i});
                 return true;
             }
             return false;
@@ -139,7 +145,7 @@ DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const l
             if (p.fits) {
                 const int index = settings.landmarkKind ? typeIndex : 6;
                 if (const MaskedImage *img = symbols_.list(bright, german).image(index);
-                    img && add(img, p.x, p.y)) {
+                    img && add(img, p.x, p.y, i)) {
                     const MapMarker marker{p.x, p.y, symbols_.mainColour(bright, german, index),
                                            bright ? MarkerStyle::Bright : MarkerStyle::Plain};
                     if (i == settings.selLM && k == -1)
@@ -152,8 +158,8 @@ DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const l
             }
             if (r.ncord < 0 && r.ecord < 0 && p.absFits) {
                 const MaskedImage *img = symbols_.list(false, german).image(typeIndex);
-                const bool symbolShown = img && add(img, p.ax, p.ay);
-                if (add(nullptr, p.ax, p.ay) || symbolShown)
+                const bool symbolShown = img && add(img, p.ax, p.ay, i);
+                if (add(nullptr, p.ax, p.ay, i) || symbolShown)
                     markers_.push_back({p.ax, p.ay, img ? symbols_.mainColour(false, german, typeIndex) : 0,
                                         img ? MarkerStyle::Struck : MarkerStyle::CrossOnly});
             }
@@ -161,23 +167,119 @@ DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const l
     }
     if (selectedMarker)
         markers_.push_back(*selectedMarker);
-    if (clean && !clean->isNull())
-        paintBands(bitmap, clean);
-    else if (paintable && !ops_.empty())
-        paintBands(bitmap, nullptr);
     return selected;
 }
 
-void LandmarkPainter::paintBands(QImage &bitmap, const QImage *clean)
+DrawnPosition LandmarkPainter::draw(QImage &bitmap, const QImage *clean, const lmT &set,
+                                    const DrawSettings &settings, int k)
+{
+    if (clean)
+        fitBitmap(bitmap, *clean);
+    // One record painted over the last painting leaves a painting in record order only when no
+    // later record was painted (adding a record paints the new last one).
+    const bool extends = !clean && k != -1 && paintedValid_ && bitmap.cacheKey() == paintedBitmapKey_ &&
+                         (painted_.empty() || painted_.back().record < k);
+    const DrawnPosition selected = collectOps(bitmap, set, settings, k);
+    const bool paintable = !bitmap.isNull() && bitmap.depth() == 32;
+    restoredRows_ = 0;
+    if (clean && !clean->isNull()) {
+        paintBands(bitmap, clean);
+        restoredRows_ = bitmap.height();
+    } else if (paintable && !ops_.empty()) {
+        paintBands(bitmap, nullptr);
+    }
+
+    if (clean && !clean->isNull() && paintable) {
+        painted_.swap(ops_);
+        paintedValid_ = true;
+        paintedCleanKey_ = clean->cacheKey();
+    } else if (extends) {
+        painted_.insert(painted_.end(), ops_.begin(), ops_.end());
+    } else {
+        paintedValid_ = false;
+    }
+    paintedBitmapKey_ = bitmap.cacheKey();
+    return selected;
+}
+
+DrawnPosition LandmarkPainter::repaintChanged(QImage &bitmap, const QImage &clean, const lmT &set,
+                                              const DrawSettings &settings)
+{
+    const bool trusted = paintedValid_ && !clean.isNull() && clean.cacheKey() == paintedCleanKey_ &&
+                         bitmap.cacheKey() == paintedBitmapKey_ && bitmap.size() == clean.size() &&
+                         bitmap.format() == clean.format() && bitmap.bytesPerLine() == clean.bytesPerLine() &&
+                         bitmap.depth() == 32 && bitmap.isDetached();
+    if (!trusted)
+        return draw(bitmap, &clean, set, settings, -1);
+
+    const DrawnPosition selected = collectOps(bitmap, set, settings, -1);
+    const int h = bitmap.height();
+    const int bands = (h + kBandRows - 1) / kBandRows;
+    const int changed = markChangedBands(h);
+    restoredRows_ = 0;
+    if (changed > bands / kScatteredBandsLimit) {
+        paintBands(bitmap, &clean);
+        restoredRows_ = h;
+    } else if (changed > 0) {
+        paintBands(bitmap, &clean, &bandDirty_);
+        for (int b = 0; b < bands; ++b)
+            if (bandDirty_[static_cast<std::size_t>(b)])
+                restoredRows_ += std::min(h, (b + 1) * kBandRows) - b * kBandRows;
+    }
+    painted_.swap(ops_);
+    paintedBitmapKey_ = bitmap.cacheKey();
+    return selected;
+}
+
+int LandmarkPainter::markChangedBands(int height)
+{
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    bandDirty_.assign(static_cast<std::size_t>(bands), 0);
+    const auto mark = [&](const Op &op) {
+        const auto [top, bottom] = opRows(op.image, op.y);
+        for (int b = std::max(0, top) / kBandRows; b <= (std::min(height, bottom) - 1) / kBandRows; ++b)
+            bandDirty_[static_cast<std::size_t>(b)] = 1;
+    };
+    // Both lists are in record order: compare them record by record. A record whose ops differ
+    // in any way (moved, another symbol, a cross added or gone, or the record added or removed)
+    // needs the rows it was painted on and the rows it is now painted on.
+    constexpr int kNone = std::numeric_limits<int>::max();
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < painted_.size() || b < ops_.size()) {
+        const int record = std::min(a < painted_.size() ? painted_[a].record : kNone,
+                                    b < ops_.size() ? ops_[b].record : kNone);
+        std::size_t aEnd = a;
+        while (aEnd < painted_.size() && painted_[aEnd].record == record)
+            ++aEnd;
+        std::size_t bEnd = b;
+        while (bEnd < ops_.size() && ops_[bEnd].record == record)
+            ++bEnd;
+        const auto was = painted_.begin() + static_cast<std::ptrdiff_t>(a);
+        const auto now = ops_.begin() + static_cast<std::ptrdiff_t>(b);
+        if (!std::equal(was, painted_.begin() + static_cast<std::ptrdiff_t>(aEnd), now,
+                        ops_.begin() + static_cast<std::ptrdiff_t>(bEnd))) {
+            std::for_each(was, painted_.begin() + static_cast<std::ptrdiff_t>(aEnd), mark);
+            std::for_each(now, ops_.begin() + static_cast<std::ptrdiff_t>(bEnd), mark);
+        }
+        a = aEnd;
+        b = bEnd;
+    }
+    return static_cast<int>(std::count(bandDirty_.begin(), bandDirty_.end(), std::uint8_t{1}));
+}
+
+void LandmarkPainter::paintBands(QImage &bitmap, const QImage *clean, const std::vector<std::uint8_t> *dirty)
 {
     const int h = bitmap.height();
     const int bands = (h + kBandRows - 1) / kBandRows;
+    const auto wanted = [dirty](int b) { return !dirty || (*dirty)[static_cast<std::size_t>(b)] != 0; };
     // Counting sort of the ops into the bands they touch, keeping their order within each band.
     bandFirst_.assign(static_cast<std::size_t>(bands) + 1, 0);
     for (const Op &op : ops_) {
         const auto [top, bottom] = opRows(op.image, op.y);
         for (int b = std::max(0, top) / kBandRows; b <= (std::min(h, bottom) - 1) / kBandRows; ++b)
-            ++bandFirst_[static_cast<std::size_t>(b) + 1];
+            if (wanted(b))
+                ++bandFirst_[static_cast<std::size_t>(b) + 1];
     }
     for (int b = 0; b < bands; ++b)
         bandFirst_[static_cast<std::size_t>(b) + 1] += bandFirst_[static_cast<std::size_t>(b)];
@@ -186,13 +288,16 @@ void LandmarkPainter::paintBands(QImage &bitmap, const QImage *clean)
     for (const Op &op : ops_) {
         const auto [top, bottom] = opRows(op.image, op.y);
         for (int b = std::max(0, top) / kBandRows; b <= (std::min(h, bottom) - 1) / kBandRows; ++b)
-            bandOps_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(b)]++)] = op;
+            if (wanted(b))
+                bandOps_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(b)]++)] = op;
     }
 
     const PixelRows rows = PixelRows::of(bitmap);
     const qsizetype stride = rows.stride;
     uchar *bits = rows.bits;
     for (int b = 0; b < bands; ++b) {
+        if (!wanted(b))
+            continue;
         const int top = b * kBandRows;
         const int bottom = std::min(h, top + kBandRows);
         if (clean)

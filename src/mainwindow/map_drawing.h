@@ -65,8 +65,26 @@ public:
     DrawnPosition draw(QImage &bitmap, const QImage *clean, const lmT &set, const DrawSettings &settings,
                        int k);
 
+    // The full redraw's result (draw with `clean` and k = -1), bitmap and markers alike, at the
+    // cost of what differs from the last painting. A step that changed a few records (an undo,
+    // a redo) moves, changes, adds or removes a few symbols and crosses: only the bands of rows
+    // where one of them was or now is are restored from the clean picture and painted again, with
+    // every symbol that reaches into them, in record order; every other row already holds what
+    // the full redraw would put there. The whole redraw runs instead when the bitmap may not hold
+    // this painter's last painting over `clean` (no full painting yet, a single record painted
+    // since out of record order, another picture, a bitmap written elsewhere, resized or shared),
+    // and when the changed bands cover more than a quarter of the map: scattered bands then cost
+    // about what one pass over the whole bitmap does.
+    DrawnPosition repaintChanged(QImage &bitmap, const QImage &clean, const lmT &set,
+                                 const DrawSettings &settings);
+
     // The markers of the symbols painted since the last full painting, in bitmap pixels.
     const std::vector<MapMarker> &markers() const { return markers_; }
+
+    // The rows of the bitmap that the last painting restored from the clean picture: all of them
+    // after a full redraw, those of the changed bands after repaintChanged, none after painting
+    // one record.
+    int restoredRows() const { return restoredRows_; }
 
 private:
     struct Position {
@@ -83,14 +101,26 @@ private:
         int viewW = 0, viewH = 0, bitmapW = 0, bitmapH = 0;
         bool operator==(const Key &) const = default;
     };
-    // One step of the painting: a symbol, or the cross when image is null.
+    // One step of the painting: a symbol, or the cross when image is null, of record `record`.
     struct Op {
         const MaskedImage *image;
         int x, y;
+        int record;
+        bool operator==(const Op &) const = default;
     };
 
     const Position &position(std::size_t i, const lmRec &r, const MapCalibration &cal, const Key &key);
-    void paintBands(QImage &bitmap, const QImage *clean);
+    // Makes the bitmap the clean picture's size and format (its pixels undefined when it was not).
+    void fitBitmap(QImage &bitmap, const QImage &clean);
+    // The ops and markers of records 1..count (k = -1) or of record k.
+    DrawnPosition collectOps(const QImage &bitmap, const lmT &set, const DrawSettings &settings, int k);
+    // Paints ops_ band by band; with `clean`, each band is first restored from it. With `dirty`,
+    // only the bands marked in it.
+    void paintBands(QImage &bitmap, const QImage *clean, const std::vector<std::uint8_t> *dirty = nullptr);
+    // Marks in bandDirty_ the bands where painted_ and ops_ differ; returns how many.
+    int markChangedBands(int height);
+    // After a painting: what the bitmap now holds, so that repaintChanged can trust it.
+    void keepPainted(const QImage &bitmap, const QImage *clean, int k);
 
     const LandmarkSymbols &symbols_;
     Key key_;
@@ -100,6 +130,16 @@ private:
     std::vector<int> bandFirst_;
     std::vector<int> bandFill_;
     std::vector<Op> bandOps_; // the ops of band b, in order: bandFirst_[b] .. bandFirst_[b + 1] - 1
+    std::vector<std::uint8_t> bandDirty_;
+    int restoredRows_ = 0;
+
+    // What the bitmap holds: the clean picture with the key `paintedCleanKey_` and painted_ over
+    // it, in order; the bitmap had the key `paintedBitmapKey_` right after (any write into it
+    // since, by anyone, changes its key). Not to be trusted when `paintedValid_` is false.
+    std::vector<Op> painted_;
+    bool paintedValid_ = false;
+    qint64 paintedCleanKey_ = 0;
+    qint64 paintedBitmapKey_ = 0;
 };
 
 // One painting without kept positions (for single uses and tests).

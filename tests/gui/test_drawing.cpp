@@ -1,6 +1,7 @@
 // The landmark symbols and the painting of a landmark set into the map bitmap.
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include <QTest>
@@ -74,6 +75,10 @@ private slots:
     void singleRecordDrawPaintsOnlyThatRecord();
     void oneNegativeCoordinateIsNotDeactivated();
     void bandedRedrawEqualsRecordAfterRecord();
+    void repaintOfChangedRowsEqualsWholeRedraw_data();
+    void repaintOfChangedRowsEqualsWholeRedraw();
+    void repaintTrustsOnlyItsOwnPainting_data();
+    void repaintTrustsOnlyItsOwnPainting();
 
 private:
     LandmarkSymbols symbols;
@@ -367,6 +372,276 @@ void DrawingTest::bandedRedrawEqualsRecordAfterRecord()
     s.map = &table.map(1);
     painter.draw(bitmap, &clean, set, s, -1);
     QCOMPARE(bitmap, paintedRecordAfterRecord(clean, set, s, symbols));
+}
+
+namespace {
+
+// The map picture of the repaint tests: every pixel differs from its neighbours, so a row left
+// stale or restored from the wrong place shows.
+QImage patternPicture(int w, int h, int salt = 0)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 7 + salt) % 256, (y * 5) % 256, (x + y * 3) % 256));
+    return img;
+}
+
+// Records 1..40 piled up around one place (each covering the ones before it), 41 de-activated,
+// 42 beyond the map, 43 alone in the south-east, 44..63 spread from north to south.
+lmT repaintSet()
+{
+    lmT set;
+    set.recs.resize(1);
+    for (int i = 0; i < 40; ++i) {
+        lmRec r = record(49.20f + static_cast<float>((i * 7) % 11 - 5) * 0.004f,
+                         3.20f + static_cast<float>((i * 5) % 13 - 6) * 0.005f,
+                         static_cast<std::uint8_t>(i % 10), static_cast<std::uint8_t>(i % 3 == 0));
+        set.recs.push_back(r);
+    }
+    set.recs.push_back(record(-49.60f, -2.20f, 4, 1));
+    set.recs.push_back(record(55.0f, 12.0f, 3, 0));
+    set.recs.push_back(record(48.60f, 4.40f, 9, 0));
+    for (int i = 0; i < 20; ++i)
+        set.recs.push_back(record(49.90f - static_cast<float>(i) * 0.07f, 2.0f + static_cast<float>(i) * 0.1f,
+                                  static_cast<std::uint8_t>(i % 10), static_cast<std::uint8_t>(i % 2)));
+    set.setCount(static_cast<std::uint16_t>(set.recs.size() - 1));
+    return set;
+}
+
+bool sameMarkers(const std::vector<MapMarker> &a, const std::vector<MapMarker> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MapMarker &m, const MapMarker &n) {
+        return m.x == n.x && m.y == n.y && m.colour == n.colour && m.style == n.style;
+    });
+}
+
+void negate(lmRec &r)
+{
+    r.ncord = -r.ncord;
+    r.ecord = -r.ecord;
+}
+
+// What the repaint is expected to restore from the clean picture.
+enum class Restores { Nothing, SomeRows, Everything };
+
+struct RepaintCase {
+    const char *name;
+    int viewWidth, viewHeight;
+    std::function<void(lmT &, DrawSettings &, const MapCalibration &)> change;
+    Restores restores;
+};
+
+const std::vector<RepaintCase> &repaintCases()
+{
+    using R = Restores;
+    static const std::vector<RepaintCase> cases = {
+        {"a covered record moves a little", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { l.recs[3].ncord += 0.005f; }, R::SomeRows},
+        {"the top record of the pile changes its symbol", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { l.recs[40].lotype = 2; }, R::SomeRows},
+        {"a record changes side", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { l.recs[17].side ^= 1; }, R::SomeRows},
+        {"a record moves far", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) {
+             l.recs[10].ncord = 48.60f;
+             l.recs[10].ecord = 4.20f;
+         },
+         R::SomeRows},
+        {"a record is de-activated", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { negate(l.recs[12]); }, R::SomeRows},
+        {"a record is activated", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { negate(l.recs[41]); }, R::SomeRows},
+        {"a record moves off the bitmap", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) {
+             l.recs[7].ncord = 55.0f;
+             l.recs[7].ecord = 12.0f;
+         },
+         R::SomeRows},
+        {"a record moves onto the bitmap", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) {
+             l.recs[42].ncord = 49.21f;
+             l.recs[42].ecord = 3.19f;
+         },
+         R::SomeRows},
+        {"a record moves across the bottom edge", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &cal) {
+             l.recs[8].ncord = static_cast<float>(cal.bottomLat + (cal.topLat - cal.bottomLat) * 0.01L);
+         },
+         R::SomeRows},
+        {"a de-activated record's cross moves across the top edge", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &cal) {
+             l.recs[41].ncord = -static_cast<float>(cal.topLat);
+         },
+         R::SomeRows},
+        {"the selected record moves", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { l.recs[5].ncord += 0.3f; }, R::SomeRows},
+        {"the selected record is de-activated", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { negate(l.recs[5]); }, R::SomeRows},
+        {"the selection moves to another record", 4000, 3000,
+         [](lmT &, DrawSettings &s, const MapCalibration &) { s.selLM = 50; }, R::SomeRows},
+        {"a record is added", 4000, 3000,
+         [](lmT &l, DrawSettings &s, const MapCalibration &) {
+             l.recs.push_back(record(49.2f, 3.2f, 5, 1));
+             l.setCount(static_cast<std::uint16_t>(l.recs.size() - 1));
+             s.selLM = static_cast<int>(l.recs.size() - 1);
+         },
+         R::SomeRows},
+        {"the last record is removed", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) {
+             l.recs.pop_back();
+             l.setCount(static_cast<std::uint16_t>(l.recs.size() - 1));
+         },
+         R::SomeRows},
+        {"only an elevation changes", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { l.recs[9].elev += 5000; }, R::Nothing},
+        {"zoom 2: a record moves far", 8000, 6000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) {
+             l.recs[10].ncord = 49.80f;
+             l.recs[10].ecord = 2.10f;
+         },
+         R::SomeRows},
+        {"zoom 2: a record is de-activated", 8000, 6000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { negate(l.recs[30]); }, R::SomeRows},
+        {"zoom 1/2: a covered record moves", 2000, 1500,
+         [](lmT &l, DrawSettings &, const MapCalibration &) { l.recs[2].ecord += 0.01f; }, R::SomeRows},
+        {"every spread record moves", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &) {
+             for (std::size_t i = 44; i < l.recs.size(); ++i)
+                 l.recs[i].ecord += 0.05f;
+         },
+         R::Everything},
+        {"all highlighted", 4000, 3000,
+         [](lmT &, DrawSettings &s, const MapCalibration &) { s.highlightAll = true; }, R::Everything},
+    };
+    return cases;
+}
+
+// What happens to the bitmap between a painting and the repaint.
+enum class Meddling {
+    NothingPainted,
+    PixelWritten,
+    OtherPicture,
+    CopyKept,
+    RecordAdded,
+    MiddleRecordPainted,
+    PaintedOver
+};
+
+} // namespace
+
+void DrawingTest::repaintOfChangedRowsEqualsWholeRedraw_data()
+{
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < repaintCases().size(); ++i)
+        QTest::newRow(repaintCases()[i].name) << static_cast<int>(i);
+}
+
+void DrawingTest::repaintOfChangedRowsEqualsWholeRedraw()
+{
+    QFETCH(int, index);
+    const RepaintCase &c = repaintCases()[static_cast<std::size_t>(index)];
+    const QImage clean = patternPicture(800, 600);
+    const lmT base = repaintSet();
+    DrawSettings baseSettings = marne(5);
+    baseSettings.viewWidth = c.viewWidth;
+    baseSettings.viewHeight = c.viewHeight;
+    lmT changed = base;
+    DrawSettings changedSettings = baseSettings;
+    c.change(changed, changedSettings, *baseSettings.map);
+
+    LandmarkPainter painter(symbols);
+    QImage bitmap;
+    painter.draw(bitmap, &clean, base, baseSettings, -1);
+    // The step, then its undo.
+    const std::pair<const lmT *, const DrawSettings *> steps[] = {{&changed, &changedSettings},
+                                                                  {&base, &baseSettings}};
+    for (const auto &[set, settings] : steps) {
+        const DrawnPosition drawn = painter.repaintChanged(bitmap, clean, *set, *settings);
+
+        LandmarkPainter fresh(symbols);
+        QImage whole;
+        const DrawnPosition wholeDrawn = fresh.draw(whole, &clean, *set, *settings, -1);
+        QCOMPARE(bitmap, whole);
+        QVERIFY(sameMarkers(painter.markers(), fresh.markers()));
+        QCOMPARE(drawn.drawn, wholeDrawn.drawn);
+        QCOMPARE(QPoint(drawn.x, drawn.y), QPoint(wholeDrawn.x, wholeDrawn.y));
+        switch (c.restores) {
+        case Restores::Nothing:
+            QCOMPARE(painter.restoredRows(), 0);
+            break;
+        case Restores::SomeRows: // at most the bands of two crosses and two symbols
+            QVERIFY2(painter.restoredRows() > 0 && painter.restoredRows() <= 4 * 32,
+                     qPrintable(QString::number(painter.restoredRows())));
+            break;
+        case Restores::Everything:
+            QCOMPARE(painter.restoredRows(), clean.height());
+            break;
+        }
+    }
+}
+
+void DrawingTest::repaintTrustsOnlyItsOwnPainting_data()
+{
+    // What happens between a painting and the repaint; the repaint must still give the whole
+    // redraw's pixels. `restored` is how many rows it restores from the clean picture.
+    QTest::addColumn<int>("meddlingIndex");
+    QTest::addColumn<int>("restored");
+    QTest::newRow("nothing painted before") << int(Meddling::NothingPainted) << 600;
+    QTest::newRow("a pixel written into the bitmap") << int(Meddling::PixelWritten) << 600;
+    QTest::newRow("another picture of the same size") << int(Meddling::OtherPicture) << 600;
+    QTest::newRow("a copy of the bitmap kept") << int(Meddling::CopyKept) << 600;
+    QTest::newRow("a record added and painted alone") << int(Meddling::RecordAdded) << 0;
+    QTest::newRow("a middle record painted alone") << int(Meddling::MiddleRecordPainted) << 600;
+    QTest::newRow("a painting over the bitmap as it is") << int(Meddling::PaintedOver) << 600;
+}
+
+void DrawingTest::repaintTrustsOnlyItsOwnPainting()
+{
+    QFETCH(int, meddlingIndex);
+    QFETCH(int, restored);
+    const auto meddling = static_cast<Meddling>(meddlingIndex);
+    QImage clean = patternPicture(800, 600);
+    lmT set = repaintSet();
+    const DrawSettings s = marne(5);
+    LandmarkPainter painter(symbols);
+    QImage bitmap;
+    if (meddling != Meddling::NothingPainted)
+        painter.draw(bitmap, &clean, set, s, -1);
+    QImage copy;
+    switch (meddling) {
+    case Meddling::PixelWritten:
+        bitmap.setPixel(400, 300, qRgb(1, 2, 3));
+        break;
+    case Meddling::OtherPicture:
+        clean = patternPicture(800, 600, 99);
+        break;
+    case Meddling::CopyKept:
+        copy = bitmap;
+        break;
+    case Meddling::RecordAdded: // as adding a landmark paints the new last record over the map
+        set.recs.push_back(record(49.2f, 3.2f, 5, 1));
+        set.setCount(static_cast<std::uint16_t>(set.recs.size() - 1));
+        painter.draw(bitmap, nullptr, set, s, static_cast<int>(set.recs.size() - 1));
+        break;
+    case Meddling::MiddleRecordPainted:
+        painter.draw(bitmap, nullptr, set, s, 3);
+        break;
+    case Meddling::PaintedOver:
+        painter.draw(bitmap, nullptr, set, s, -1);
+        break;
+    case Meddling::NothingPainted:
+        break;
+    }
+    const QImage kept = copy.isNull() ? QImage() : copy.copy();
+    painter.repaintChanged(bitmap, clean, set, s);
+
+    LandmarkPainter fresh(symbols);
+    QImage whole;
+    fresh.draw(whole, &clean, set, s, -1);
+    QCOMPARE(bitmap, whole);
+    QCOMPARE(painter.restoredRows(), restored);
+    QCOMPARE(copy, kept); // a bitmap shared with another image is never written through
 }
 
 QTEST_MAIN(DrawingTest)

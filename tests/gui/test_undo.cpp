@@ -4,10 +4,12 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QListView>
 #include <QWindow>
 
 #include "mainwindow/history_window.h"
+#include "mainwindow/map_drawing.h"
 #include "test_selection_fixture.h"
 
 using namespace selection_test;
@@ -35,6 +37,7 @@ private slots:
     void addUndoneDropsTheListLine();
     void commentTypingIsOneStep();
     void historyWindowGoesToTheClickedStep();
+    void undoAndRedoLeaveTheMapOfAWholeRedraw();
 
 private:
     QAction *editItem(const char *name)
@@ -47,6 +50,21 @@ private:
     // What the title bar shows: the caption with the placeholder replaced.
     QString shownCaption() { return windows.form->windowHandle()->title(); }
     QPushButton *button(const char *name) { return find<QPushButton>(name); }
+    // The working bitmap a whole redraw of the present state paints, in a bitmap of its own.
+    QImage wholeRedraw()
+    {
+        DrawSettings s;
+        s.selLM = state().selLM;
+        s.highlightAll = find<QCheckBox>("hilite")->isChecked();
+        s.landmarkKind = form().isLandmarkKind();
+        s.map = &state().calibration.map(form().mapIndex());
+        s.viewWidth = state().viewWidth;
+        s.viewHeight = state().viewHeight;
+        LandmarkPainter painter(form().symbols());
+        QImage bitmap;
+        painter.draw(bitmap, &form().pictures().clean(), state().lmSet, s, -1);
+        return bitmap;
+    }
     void key(int key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyClick(windows.form.get(), static_cast<Qt::Key>(key), modifiers);
@@ -196,6 +214,41 @@ void UndoTest::historyWindowGoesToTheClickedStep()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(1, 0)).center());
     QCOMPARE(recordBytes(), one);
     QCOMPARE(editItem("Redo1")->text(), model->index(2, 0).data().toString().prepend("Redo "));
+}
+
+// An undo or a redo of a step of one record repaints only the rows where a symbol changed; the map
+// must still be the whole redraw's to the pixel: the symbol and the cross of a de-activation, both
+// places of a record moved across the map, the selection moving to the restored record, at 1.00
+// and at 2.00.
+void UndoTest::undoAndRedoLeaveTheMapOfAWholeRedraw()
+{
+    const auto mapIsWhole = [this] { return form().pictures().working() == wholeRedraw(); };
+    clickList(2);
+    QTest::mouseClick(button("remLM"), Qt::LeftButton);
+    clickList(0);
+    for (const char *item : {"Undo1", "Redo1", "Undo1"}) {
+        editItem(item)->trigger();
+        QVERIFY2(mapIsWhole(), item);
+    }
+    QCOMPARE(state().selLM, 3);
+
+    clickList(4);
+    QTest::mouseClick(button("edLM"), Qt::LeftButton);
+    pressMap(QPoint(3500, 2700)); // from the north-west to the south-east
+    QTest::mouseClick(button("edLM"), Qt::LeftButton);
+    const auto moved = recordBytes();
+    clickList(1);
+    menuItem("ZoomIn1")->trigger();
+    QCOMPARE(state().viewWidth, 8000);
+    for (const char *item : {"Undo1", "Undo1", "Redo1", "Redo1", "Undo1", "Undo1", "Undo1"}) {
+        editItem(item)->trigger();
+        QVERIFY2(mapIsWhole(), item);
+    }
+    editItem("Redo1")->trigger();
+    editItem("Redo1")->trigger();
+    editItem("Redo1")->trigger();
+    QCOMPARE(recordBytes(), moved);
+    QVERIFY(mapIsWhole());
 }
 
 QTEST_MAIN(UndoTest)
