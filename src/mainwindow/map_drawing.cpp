@@ -17,9 +17,11 @@ namespace {
 constexpr QRgb kStrikeRed = 0xFFFF0000;
 constexpr int kBandRows = 8; // 8 rows of a 4000-pixel map: 128 KB, kept in the cache
 constexpr int kSymbolSize = MaskedImage::kSize;
-// Above one band in this many changed, the repaint of the changed bands restores the whole bitmap
-// instead: the bands it would skip are then too few and too short to be worth the jumps.
-constexpr int kScatteredBandsLimit = 4;
+// The repaint of the changed bands costs about what the whole redraw costs per band it restores
+// (2 000 landmarks on a 4000 x 3000 map: 0.25 ms for 15 % of the rows, 2.0 ms for 71 %, 2.6 ms
+// for 90 %, against 3.0 ms for the whole). Above seven changed bands in eight it would save less
+// than the measurement's own spread, and the whole redraw's one pass over the bitmap runs instead.
+constexpr int kWholeRedrawAbove = 7; // eighths of the bands
 
 void putPixel(const PixelRows &bitmap, int x, int y, int top, int bottom)
 {
@@ -217,7 +219,7 @@ DrawnPosition LandmarkPainter::repaintChanged(QImage &bitmap, const QImage &clea
     const int bands = (h + kBandRows - 1) / kBandRows;
     const int changed = markChangedBands(h);
     restoredRows_ = 0;
-    if (changed > bands / kScatteredBandsLimit) {
+    if (changed * 8 > bands * kWholeRedrawAbove) {
         paintBands(bitmap, &clean);
         restoredRows_ = h;
     } else if (changed > 0) {

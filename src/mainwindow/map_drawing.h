@@ -73,8 +73,8 @@ public:
     // the full redraw would put there. The whole redraw runs instead when the bitmap may not hold
     // this painter's last painting over `clean` (no full painting yet, a single record painted
     // since out of record order, another picture, a bitmap written elsewhere, resized or shared),
-    // and when the changed bands cover more than a quarter of the map: scattered bands then cost
-    // about what one pass over the whole bitmap does.
+    // and when the changed bands cover more than seven eighths of the map, where repainting them
+    // one by one would save next to nothing.
     DrawnPosition repaintChanged(QImage &bitmap, const QImage &clean, const lmT &set,
                                  const DrawSettings &settings);
 

@@ -423,7 +423,7 @@ void negate(lmRec &r)
 }
 
 // What the repaint is expected to restore from the clean picture.
-enum class Restores { Nothing, SomeRows, Everything };
+enum class Restores { Nothing, SomeRows, ManyRows, Everything };
 
 struct RepaintCase {
     const char *name;
@@ -505,14 +505,22 @@ const std::vector<RepaintCase> &repaintCases()
          [](lmT &l, DrawSettings &, const MapCalibration &) { negate(l.recs[30]); }, R::SomeRows},
         {"zoom 1/2: a covered record moves", 2000, 1500,
          [](lmT &l, DrawSettings &, const MapCalibration &) { l.recs[2].ecord += 0.01f; }, R::SomeRows},
-        {"every spread record moves", 4000, 3000,
-         [](lmT &l, DrawSettings &, const MapCalibration &) {
-             for (std::size_t i = 44; i < l.recs.size(); ++i)
-                 l.recs[i].ecord += 0.05f;
+        {"records added from the top to the bottom of the map", 4000, 3000,
+         [](lmT &l, DrawSettings &, const MapCalibration &cal) {
+             for (int i = 0; i < 200; ++i)
+                 l.recs.push_back(
+                     record(static_cast<float>(cal.topLat - (cal.topLat - cal.bottomLat) * i / 200), 3.0f,
+                            static_cast<std::uint8_t>(i % 10), 1));
+             l.setCount(static_cast<std::uint16_t>(l.recs.size() - 1));
          },
          R::Everything},
-        {"all highlighted", 4000, 3000,
-         [](lmT &, DrawSettings &s, const MapCalibration &) { s.highlightAll = true; }, R::Everything},
+        {"every spread record moves, all highlighted", 4000, 3000,
+         [](lmT &l, DrawSettings &s, const MapCalibration &) {
+             for (std::size_t i = 44; i < l.recs.size(); ++i)
+                 l.recs[i].ecord += 0.05f;
+             s.highlightAll = true;
+         },
+         R::ManyRows},
     };
     return cases;
 }
@@ -572,6 +580,10 @@ void DrawingTest::repaintOfChangedRowsEqualsWholeRedraw()
             break;
         case Restores::SomeRows: // at most the bands of two crosses and two symbols
             QVERIFY2(painter.restoredRows() > 0 && painter.restoredRows() <= 4 * 32,
+                     qPrintable(QString::number(painter.restoredRows())));
+            break;
+        case Restores::ManyRows:
+            QVERIFY2(painter.restoredRows() > 4 * 32 && painter.restoredRows() < clean.height(),
                      qPrintable(QString::number(painter.restoredRows())));
             break;
         case Restores::Everything:
