@@ -119,8 +119,6 @@ private:
     void paintBands(QImage &bitmap, const QImage *clean, const std::vector<std::uint8_t> *dirty = nullptr);
     // Marks in bandDirty_ the bands where painted_ and ops_ differ; returns how many.
     int markChangedBands(int height);
-    // After a painting: what the bitmap now holds, so that repaintChanged can trust it.
-    void keepPainted(const QImage &bitmap, const QImage *clean, int k);
 
     const LandmarkSymbols &symbols_;
     Key key_;
