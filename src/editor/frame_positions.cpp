@@ -180,6 +180,13 @@ bool FramePositions::fast(float lat, float lon, std::int32_t &x, std::int32_t &y
     return ok;
 }
 
+void FramePositions::fast(const lmRec *records, std::size_t count, std::int32_t *x, std::int32_t *y,
+                          bool *ok) const
+{
+    for (std::size_t i = 0; i < count; ++i)
+        ok[i] = fast(records[i].ncord, records[i].ecord, x[i], y[i]);
+}
+
 std::optional<PixelPosition> FramePositions::operator()(float lat, float lon) const
 {
     // viewX = nearest(ratio * column) + nearest(1000 - ratio * 1000) and viewY = nearest(row), each

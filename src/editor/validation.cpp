@@ -27,10 +27,8 @@ namespace {
 // Duplicates name at most this many other records.
 constexpr std::size_t kListedOthers = 3;
 
-// The highest landmark type the details display has a name for (lmTypeNames: 0..15), and the last
-// one the type list offers (0..8).
+// The highest landmark type the details display has a name for (lmTypeNames: 0..15).
 constexpr int kLastNamedType = 15;
-constexpr int kLastListedType = 8;
 
 bool isFinite(float v)
 {
@@ -196,15 +194,9 @@ void Validator::checkHeader(const lmT &set)
     setFindings(0, std::move(out));
 }
 
-// Whether an active record has nothing that the checks of the record alone would report (the
-// checks that look at other records aside). Mirrors checkRecord.
 bool Validator::cleanAlone(const lmRec &rec, const Indexed &ix) const
 {
-    return ix.active && ix.placed && ix.x >= 0 && ix.x < kFrameWidth && ix.y >= 0 && ix.y < kFrameHeight &&
-           !loFileMissing(rec) &&
-           (settings_.kind != LandmarkKind::Landmarks || rec.lotype <= kLastListedType) &&
-           isFinite(rec.ncord) && isFinite(rec.ecord) && isFinite(rec.elev) && rec.rota >= 0 &&
-           rec.rota <= 360;
+    return ix.active && ix.placed && cleanAloneRecord(rec, ix.x, ix.y, settings_.kind, loFiles_.get());
 }
 
 void Validator::checkRecord(const lmT &set, int n, const Indexed &ix, const Related &related)

@@ -4,8 +4,12 @@
 #include "editor/validation.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -19,16 +23,20 @@ namespace vandor {
 using namespace checking;
 
 // What a full check keeps while it runs; nothing of it outlives the check. Bit tables say which
-// ids and names more than one active record may share, and a grid of cells one hit square wide
+// ids more than one active record may share, and a grid of cells one hit square wide
 // holds the symbols seen so far: a symbol's click square reaches only its own cell and the eight
 // around it.
 struct Validator::Scan {
-    // Per grid cell of the frame and the ring around it: 0 when empty, else the lowest record in
-    // the cell with its pixel within the cell, or kCrowded when more than one record lies there
-    // (two symbols in one cell always share a click, so a clean set has none).
-    static constexpr std::uint32_t kCrowded = 1u << 6;
-    std::vector<std::uint32_t> cells =
-        std::vector<std::uint32_t>(static_cast<std::size_t>(kGridColumns) * kGridRows, 0);
+    // Per grid cell of the frame and the ring around it, the pixels of the symbols in it: bit ox of
+    // the low byte and bit oy of the high byte for a symbol at (ox, oy) within the cell; 0 when
+    // empty. Four more cells at the end, so that four cells read at once never leave the array.
+    static constexpr std::size_t kCells = static_cast<std::size_t>(kGridColumns) * kGridRows;
+    std::vector<std::uint16_t> marks = std::vector<std::uint16_t>(kCells + 4, 0);
+    // Per marked cell, its lowest record, with kCrowded when more than one record lies there (two
+    // symbols in one cell always share a click, so a clean set has none). Read only where a cell is
+    // marked, so it starts out unset.
+    static constexpr std::uint32_t kCrowded = 1u << 31;
+    std::unique_ptr<std::uint32_t[]> firsts = std::make_unique_for_overwrite<std::uint32_t[]>(kCells);
     // Every symbol of a crowded cell and of a cell beyond the ring, in record order.
     struct Spot {
         std::int32_t record;
@@ -42,9 +50,6 @@ struct Validator::Scan {
     std::vector<std::uint64_t> idOnce = std::vector<std::uint64_t>(65536 / 64, 0);
     std::vector<std::uint64_t> idTwice = std::vector<std::uint64_t>(65536 / 64, 0);
     bool anyIdTwice = false;
-    // Names: how many active records have a hash of each part (its top eight bits).
-    static constexpr int kNameParts = 256;
-    std::uint32_t namesInPart[kNameParts] = {};
 
     static bool test(const std::vector<std::uint64_t> &bits, std::uint32_t i)
     {
@@ -59,7 +64,6 @@ struct Validator::Scan {
         once[i / 64] |= bit;
         return seen;
     }
-    static std::uint32_t namePart(std::uint32_t hash) { return hash >> 24; }
 
     static bool flat(std::int32_t cx, std::int32_t cy)
     {
@@ -85,14 +89,17 @@ struct Validator::Scan {
     int winnerIn(std::int32_t cx, std::int32_t cy, std::int32_t x, std::int32_t y) const
     {
         if (flat(cx, cy)) {
-            const std::uint32_t v = cells[cellIndex(cx, cy)];
-            if (v == 0)
+            const std::size_t c = cellIndex(cx, cy);
+            const std::uint32_t m = marks[c];
+            if (m == 0)
                 return 0;
-            if ((v & kCrowded) == 0) {
-                const std::int64_t sx = static_cast<std::int64_t>(cx) * kHitDistance + (v & 7u);
-                const std::int64_t sy = static_cast<std::int64_t>(cy) * kHitDistance + ((v >> 3) & 7u);
+            if ((firsts[c] & kCrowded) == 0) {
+                const std::int64_t sx =
+                    static_cast<std::int64_t>(cx) * kHitDistance + std::countr_zero(m & 0xFFu);
+                const std::int64_t sy =
+                    static_cast<std::int64_t>(cy) * kHitDistance + std::countr_zero(m >> 8);
                 return std::abs(sx - x) < kHitDistance && std::abs(sy - y) < kHitDistance
-                           ? static_cast<int>(v >> 7)
+                           ? static_cast<int>(firsts[c])
                            : 0;
             }
         } else if (spots.empty()) {
@@ -102,39 +109,61 @@ struct Validator::Scan {
         return it == spots.end() ? 0 : firstWithin(it->second, x, y);
     }
 
+    // Four cells' marks as one word, lane k the mark of the k-th cell in memory order, whatever the
+    // byte order.
+    static constexpr std::uint64_t lanes(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d)
+    {
+        return std::bit_cast<std::uint64_t>(std::array<std::uint16_t, 4>{a, b, c, d});
+    }
+    // The bits of a cell's byte above and below bit p.
+    static constexpr std::uint16_t above(int p)
+    {
+        return static_cast<std::uint16_t>(0xFFu & ~((2u << p) - 1));
+    }
+    static constexpr std::uint16_t below(int p) { return static_cast<std::uint16_t>((1u << p) - 1); }
+
+    // Whether a symbol in the three runs of three cells around the cell of (x, y) may share a
+    // click with it (the cells all in the flat array). Against a symbol at (px, py) of its cell, a
+    // symbol in the cell to the left shares a click when its ox lies above px, in the same column
+    // always, in the cell to the right when its ox lies below px; the same for the rows. So each
+    // run of cells is one word: its marks masked with the bits that share a click, and a cell
+    // holds such a symbol when both bytes of its lane keep a bit. Only a crowded cell, whose
+    // marks mix several symbols, may say so wrongly.
+    bool mayShare(std::int32_t cx, std::int32_t cy, std::int32_t px, std::int32_t py) const
+    {
+        constexpr std::uint64_t kLaneOnes = lanes(1, 1, 1, 0);
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        constexpr std::uint64_t kLaneLowFlags = 0x0080008000800080u;
+        const std::uint64_t columns = lanes(above(px), 0xFF, below(px), 0);
+        const std::uint64_t rows[3] = {(std::uint64_t{above(py)} << 8) * kLaneOnes,
+                                       (std::uint64_t{0xFF} << 8) * kLaneOnes,
+                                       (std::uint64_t{below(py)} << 8) * kLaneOnes};
+        const std::uint16_t *run = &marks[cellIndex(cx - 1, cy - 1)];
+        std::uint64_t any = 0;
+        for (int r = 0; r < 3; ++r, run += kGridColumns) {
+            std::uint64_t v;
+            std::memcpy(&v, run, sizeof v);
+            const std::uint64_t t = v & (columns | rows[r]);
+            const std::uint64_t nonzero = (((t & kLow7) + kLow7) | t) & kHighs; // per byte
+            any |= nonzero & (nonzero >> 8) & kLaneLowFlags;
+        }
+        return any != 0;
+    }
+
     // The lowest record seen so far whose symbol shares a click with the symbol at (x, y).
     int winner(std::int32_t x, std::int32_t y) const
     {
         const std::int32_t cx = floorDiv(x, kHitDistance);
         const std::int32_t cy = floorDiv(y, kHitDistance);
+        if (cx >= 0 && cx < kGridColumns - 2 && cy >= 0 && cy < kGridRows - 2 &&
+            !mayShare(cx, cy, x - cx * kHitDistance, y - cy * kHitDistance))
+            return 0;
         int best = 0;
-        const auto take = [&best](int m) {
-            if (m != 0 && (best == 0 || m < best))
-                best = m;
-        };
-        if (cx >= 0 && cx < kGridColumns - 2 && cy >= 0 && cy < kGridRows - 2) {
-            // All nine cells lie in the flat array, in three runs of three; without a branch but
-            // for a crowded cell, which a clean set does not have.
-            const std::uint32_t *row = &cells[cellIndex(cx - 1, cy - 1)];
-            std::uint32_t lowest = ~std::uint32_t{0};
-            std::uint32_t crowded = 0;
-            for (std::int32_t dy = -1; dy <= 1; ++dy, row += kGridColumns)
-                for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                    const std::uint32_t v = row[dx + 1];
-                    const std::int32_t sx = (cx + dx) * kHitDistance + static_cast<std::int32_t>(v & 7u);
-                    const std::int32_t sy =
-                        (cy + dy) * kHitDistance + static_cast<std::int32_t>((v >> 3) & 7u);
-                    const bool within =
-                        (v != 0) & (std::abs(sx - x) < kHitDistance) & (std::abs(sy - y) < kHitDistance);
-                    lowest = std::min(lowest, within ? v >> 7 : ~std::uint32_t{0});
-                    crowded |= v & kCrowded;
-                }
-            if (crowded == 0)
-                return lowest == ~std::uint32_t{0} ? 0 : static_cast<int>(lowest);
-        }
         for (std::int32_t dy = -1; dy <= 1; ++dy)
             for (std::int32_t dx = -1; dx <= 1; ++dx)
-                take(winnerIn(cx + dx, cy + dy, x, y));
+                if (const int m = winnerIn(cx + dx, cy + dy, x, y); m != 0 && (best == 0 || m < best))
+                    best = m;
         return best;
     }
 
@@ -147,25 +176,87 @@ struct Validator::Scan {
             spots[cellKey(cx, cy)].push_back({n, x, y});
             return;
         }
-        std::uint32_t &v = cells[cellIndex(cx, cy)];
-        const auto ox = static_cast<std::uint32_t>(x - cx * kHitDistance);
-        const auto oy = static_cast<std::uint32_t>(y - cy * kHitDistance);
-        if (v == 0) {
-            v = static_cast<std::uint32_t>(n) << 7 | oy << 3 | ox;
+        const std::size_t c = cellIndex(cx, cy);
+        const auto ox = x - cx * kHitDistance;
+        const auto oy = y - cy * kHitDistance;
+        const std::uint16_t mark = static_cast<std::uint16_t>(1u << ox | 1u << (8 + oy));
+        if (marks[c] == 0) {
+            marks[c] = mark;
+            firsts[c] = static_cast<std::uint32_t>(n);
             return;
         }
         std::vector<Spot> &list = spots[cellKey(cx, cy)];
-        if ((v & kCrowded) == 0) {
-            list.push_back({static_cast<std::int32_t>(v >> 7),
-                            cx * kHitDistance + static_cast<std::int32_t>(v & 7u),
-                            cy * kHitDistance + static_cast<std::int32_t>((v >> 3) & 7u)});
-            v |= kCrowded;
+        if ((firsts[c] & kCrowded) == 0) {
+            list.push_back({static_cast<std::int32_t>(firsts[c]),
+                            cx * kHitDistance + std::countr_zero(static_cast<unsigned>(marks[c] & 0xFFu)),
+                            cy * kHitDistance + std::countr_zero(static_cast<unsigned>(marks[c] >> 8))});
+            firsts[c] |= kCrowded;
         }
+        marks[c] |= mark;
         list.push_back({n, x, y});
     }
 };
 
 namespace {
+
+// The names that more than one active record may have, found in one pass: a table of the records
+// entered so far by their name's hash (open addressing, at most a quarter full), each slot holding
+// a record and the high bits of its hash. A record whose hash agrees in those bits with a record
+// entered before it on its way through the table "meets" that record; the first record of every
+// name that two active records have meets some record, and so does each later one (it takes the
+// same way and stops where the first stopped), so the records that meet none have a name of their
+// own. Meeting says nothing for certain: the names are compared afterwards.
+class NameFilter {
+public:
+    explicit NameFilter(std::size_t records)
+    {
+        int slotBits = 10;
+        while ((std::size_t{1} << slotBits) < 4 * (records + 1))
+            ++slotBits;
+        int recordBits = 1;
+        while ((std::size_t{1} << recordBits) <= records)
+            ++recordBits;
+        slots_.assign(std::size_t{1} << slotBits, 0);
+        mask_ = slots_.size() - 1;
+        recordMask_ = recordBits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << recordBits) - 1;
+    }
+
+    // Enters record n (> 0) with its name's hash; the record it meets, or 0.
+    std::uint32_t enter(std::uint32_t hash, std::uint32_t n)
+    {
+        const std::uint32_t tag = hash & ~recordMask_;
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const std::uint32_t entry = slots_[at];
+            if (entry == 0) {
+                slots_[at] = tag | n;
+                return 0;
+            }
+            if ((entry & ~recordMask_) == tag) {
+                met_ = true;
+                return entry & recordMask_;
+            }
+        }
+    }
+
+    // Asks the processor for the slot where the record of this hash enters, without waiting.
+    void prefetch([[maybe_unused]] std::uint32_t hash) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&slots_[hash & mask_], 1);
+#endif
+    }
+
+    bool anyMet() const
+    {
+        return met_;
+    }
+
+private:
+    std::vector<std::uint32_t> slots_; // 0: empty
+    std::size_t mask_ = 0;
+    std::uint32_t recordMask_ = 0;
+    bool met_ = false;
+};
 
 // Groups the records of `members` by a key: the records of every key that more than one of them
 // has, key after key, each group in the order `members` gives them (which keeps the records of one
@@ -261,35 +352,42 @@ void Validator::checkAll(const lmT &set)
     checkHeader(set);
 
     // One pass over the records. An active record that is clean alone, whose symbol shares no click
-    // with an earlier one and whose id and name no other active record has, has no findings; the
-    // ids and names are known only at the end, so the pass keeps them.
+    // with an earlier one and whose id and name no other active record has, has no findings.
     Scan scan;
-    constexpr std::uint8_t kActive = 1, kVisit = 2; // kVisit: may have findings
+    NameFilter names(records);
+    // kVisit: may have findings; kNameMet: its name's hash met another active record's in the
+    // name filter.
+    constexpr std::uint8_t kActive = 1, kVisit = 2, kNameMet = 4;
     std::vector<std::uint8_t> state(records + 1, 0);
-    std::vector<std::uint16_t> ids(records + 1, 0);
-    std::vector<std::uint32_t> hashes(records + 1, 0);
     std::vector<std::pair<std::int32_t, std::int32_t>> winners; // (record, the record winning its clicks)
-    // In blocks of records that stay in the first-level cache: the pixels and the hashes of a
-    // block first, each a loop whose records the processor overlaps, then the rest record by record.
+    const LoFileIndex *loFiles = loFiles_.get();
+    // In blocks of records that stay in the first-level cache: the pixels of a block first, then
+    // the ids and names, each a loop whose records the processor overlaps, then the rest record by
+    // record.
     constexpr std::size_t kBlock = 128;
     std::int32_t xs[kBlock], ys[kBlock];
+    std::uint32_t hashes[kBlock];
     bool fast[kBlock];
     for (std::size_t first = 1; first <= records; first += kBlock) {
         const std::size_t size = std::min(kBlock, records + 1 - first);
         const lmRec *block = &set.recs[first];
-        for (std::size_t i = 0; i < size; ++i)
-            fast[i] = framePositions_.fast(block[i].ncord, block[i].ecord, xs[i], ys[i]);
-        // The ids and the names of the active records into their bit tables; a loop of its own, so
-        // that the reads of the tables at random overlap.
+        framePositions_.fast(block, size, xs, ys, fast);
+        // The names' hashes, and the filter's slots asked for at once: entered one by one, each
+        // record would wait for its slot, a cache miss.
+        for (std::size_t i = 0; i < size; ++i) {
+            hashes[i] = nameHash(block[i]);
+            names.prefetch(hashes[i]);
+        }
         for (std::size_t i = 0; i < size; ++i) {
             const lmRec &rec = block[i];
             if (!rec.isActive())
                 continue;
-            const std::uint32_t hash = nameHash(rec);
-            hashes[first + i] = hash;
-            ids[first + i] = rec.id;
             scan.anyIdTwice |= Scan::mark(scan.idOnce, scan.idTwice, rec.id);
-            ++scan.namesInPart[Scan::namePart(hash)];
+            const auto n = static_cast<std::uint32_t>(first + i);
+            if (const std::uint32_t met = names.enter(hashes[i], n); met != 0) {
+                state[met] |= kNameMet;
+                state[n] |= kNameMet;
+            }
         }
         for (std::size_t i = 0; i < size; ++i) {
             const std::size_t n = first + i;
@@ -300,58 +398,46 @@ void Validator::checkAll(const lmT &set)
                 state[n] = kVisit;
                 continue;
             }
-            Indexed ix;
-            ix.active = true;
-            ix.id = rec.id;
-            ix.nameHash = hashes[n];
-            if (fast[i]) {
-                ix.placed = true;
-                ix.x = xs[i];
-                ix.y = ys[i];
-            } else if (const std::optional<PixelPosition> at = framePositions_(rec.ncord, rec.ecord)) {
-                ix.placed = true;
-                ix.x = at->x;
-                ix.y = at->y;
-            }
-            bool clean = cleanAlone(rec, ix);
-            if (ix.placed) {
-                if (const int winner = scan.winner(ix.x, ix.y); winner != 0) {
+            std::int32_t x = xs[i], y = ys[i];
+            bool placed = fast[i];
+            if (!placed)
+                if (const std::optional<PixelPosition> at = framePositions_(rec.ncord, rec.ecord)) {
+                    placed = true;
+                    x = at->x;
+                    y = at->y;
+                }
+            bool clean = placed && cleanAloneRecord(rec, x, y, settings_.kind, loFiles);
+            if (placed) {
+                if (const int winner = scan.winner(x, y); winner != 0) {
                     winners.emplace_back(static_cast<std::int32_t>(n), winner);
                     clean = false;
                 }
-                scan.place(static_cast<int>(n), ix.x, ix.y);
+                scan.place(static_cast<int>(n), x, y);
             }
-            state[n] = clean ? kActive : kActive | kVisit;
+            state[n] |= clean ? kActive : kActive | kVisit;
         }
     }
 
-    // The active records whose id another active record has, grouped by id; the active records
-    // grouped by name (byte by byte), put in order of their hash's part first so that the table of
-    // names, taken by the top bits of the hash, fills from its start to its end, each look near the
-    // last instead of a cache miss each.
+    // The active records whose id another active record has, grouped by id; those whose name's
+    // hash met another's in the filter grouped by name, byte by byte.
     std::vector<std::int32_t> idCandidates;
     if (scan.anyIdTwice)
         for (std::size_t n = 1; n <= records; ++n)
-            if ((state[n] & kActive) != 0 && Scan::test(scan.idTwice, ids[n]))
+            if ((state[n] & kActive) != 0 && Scan::test(scan.idTwice, set.recs[n].id))
                 idCandidates.push_back(static_cast<std::int32_t>(n));
-    std::uint32_t partStart[Scan::kNameParts];
-    std::uint32_t active = 0;
-    for (int p = 0; p < Scan::kNameParts; ++p) {
-        partStart[p] = active;
-        active += scan.namesInPart[p];
-    }
-    std::vector<std::int32_t> nameCandidates(active);
-    for (std::size_t n = 1; n <= records; ++n)
-        if ((state[n] & kActive) != 0)
-            nameCandidates[partStart[Scan::namePart(hashes[n])]++] = static_cast<std::int32_t>(n);
+    std::vector<std::int32_t> nameCandidates;
+    if (names.anyMet())
+        for (std::size_t n = 1; n <= records; ++n)
+            if ((state[n] & kNameMet) != 0)
+                nameCandidates.push_back(static_cast<std::int32_t>(n));
     const Groups sameIds = groupRecords(
         idCandidates,
-        [&](std::int32_t n) { return std::uint32_t{ids[static_cast<std::size_t>(n)]} * 0x9E3779B1u; },
+        [&](std::int32_t n) { return std::uint32_t{set.recs[static_cast<std::size_t>(n)].id} * 0x9E3779B1u; },
         [&](std::int32_t a, std::int32_t b) {
-            return ids[static_cast<std::size_t>(a)] == ids[static_cast<std::size_t>(b)];
+            return set.recs[static_cast<std::size_t>(a)].id == set.recs[static_cast<std::size_t>(b)].id;
         });
     const Groups sameNames = groupRecords(
-        nameCandidates, [&](std::int32_t n) { return hashes[static_cast<std::size_t>(n)]; },
+        nameCandidates, [&](std::int32_t n) { return nameHash(set.recs[static_cast<std::size_t>(n)]); },
         [&](std::int32_t a, std::int32_t b) {
             return sameName(set.recs[static_cast<std::size_t>(a)], set.recs[static_cast<std::size_t>(b)]);
         });

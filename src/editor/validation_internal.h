@@ -4,10 +4,12 @@
 // squares, and how names are measured, compared and hashed.
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "editor/validation.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor::checking {
@@ -82,6 +84,21 @@ inline std::uint32_t nameHash(const lmRec &rec)
     h ^= h >> 29;
     h *= 0x94D049BB133111EBu;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// The last landmark type the type list offers (0..8).
+constexpr int kLastListedType = 8;
+
+// Whether an active record whose symbol lies at pixel (x, y) of the frame has nothing that the
+// checks of the record alone would report (the checks that look at other records aside): the
+// findings of checkRecord, mirrored. No LO files: their check is left out.
+inline bool cleanAloneRecord(const lmRec &rec, std::int32_t x, std::int32_t y, LandmarkKind kind,
+                             const LoFileIndex *loFiles)
+{
+    return x >= 0 && x < kFrameWidth && y >= 0 && y < kFrameHeight &&
+           (loFiles == nullptr || loFiles->holds(kind, rec.lotype, rec.lonum)) &&
+           (kind != LandmarkKind::Landmarks || rec.lotype <= kLastListedType) && std::isfinite(rec.ncord) &&
+           std::isfinite(rec.ecord) && std::isfinite(rec.elev) && rec.rota >= 0 && rec.rota <= 360;
 }
 
 } // namespace vandor::checking
