@@ -126,7 +126,11 @@ void BM_LoFileIndex(benchmark::State &state)
 }
 
 // A full check as "Validate" and lmtool check run it, against the index of the LO files: every
-// record checked.
+// record checked, by a fresh validator each time. Like the read it is measured against, which
+// allocates its records afresh, the check takes its tables afresh; repeated, both get memory the
+// allocator kept from the round before and fault in no new pages (a few per check), as repeated
+// checks in the editor do. The first check of a run of lmtool pays the page faults of its tables
+// (about 2 MB), as its read pays those of the records (4 MB).
 void BM_CheckAll(benchmark::State &state)
 {
     const CheckWorkspace &w = checkWorkspace();
@@ -223,7 +227,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    bench::TimeCollector collector;
+    // Everything here computes on data in memory or in the page cache: the processor time of the
+    // measuring thread, as the window benchmarks take it.
+    bench::TimeCollector collector(true);
     benchmark::RunSpecifiedBenchmarks(&collector);
     const auto &t = collector.times;
     std::printf("\nratios\n");

@@ -62,6 +62,8 @@ public:
     // with operator()'s pixel in x and y, or false where operator() has to decide (near a half, far
     // off the map, a coordinate not finite).
     bool fast(float lat, float lon, std::int32_t &x, std::int32_t &y) const;
+    // fast() over the positions of `count` consecutive records, into x[i], y[i] and ok[i].
+    void fast(const lmRec *records, std::size_t count, std::int32_t *x, std::int32_t *y, bool *ok) const;
 
 private:
     std::optional<PixelPosition> exact(long double lat, long double lon) const;

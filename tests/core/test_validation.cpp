@@ -327,6 +327,67 @@ TEST(Validation, OverlapNamesTheRecordThatWinsTheClick)
     EXPECT_EQ(overlaps, 49);
 }
 
+// Two symbols share a click when they lie within 7 pixels on both axes, wherever the cells' edges
+// fall: every offset of the first symbol within its cell against every step of the second up to 9
+// pixels away, each pair far from the others. The later record of a pair names the earlier one.
+TEST(Validation, OverlapFollowsTheHitSquareAcrossCells)
+{
+    struct Pair {
+        int first, x, y, dx, dy;
+    };
+    std::vector<Pair> pairs;
+    for (int ox = 0; ox < 8; ++ox)
+        for (int oy = 0; oy < 8; ++oy)
+            for (int dx = -9; dx <= 9; ++dx)
+                for (int dy = -9; dy <= 9; ++dy)
+                    pairs.push_back({0, ox, oy, dx, dy});
+    // Pairs 40 pixels apart (a multiple of the 8-pixel cells, so each keeps its offset in its
+    // cell), 98 x 73 of them per set.
+    constexpr int kColumns = 98, kPerSet = 98 * 73;
+    ValidationSettings settings;
+    settings.calibration = marne();
+    int overlaps = 0;
+    for (std::size_t start = 0; start < pairs.size(); start += kPerSet) {
+        lmT set;
+        set.setRecsize(63);
+        set.recs.resize(1);
+        const std::size_t end = std::min(pairs.size(), start + kPerSet);
+        for (std::size_t k = start; k < end; ++k) {
+            Pair &p = pairs[k];
+            const int slot = static_cast<int>(k - start);
+            const int x = 24 + 40 * (slot % kColumns) + p.x, y = 24 + 40 * (slot / kColumns) + p.y;
+            p.first = static_cast<int>(set.recs.size());
+            const std::string a = "a" + std::to_string(slot), b = "b" + std::to_string(slot);
+            set.recs.push_back(landmark(static_cast<std::uint16_t>(2 * slot + 1), a.c_str(), x, y));
+            set.recs.push_back(
+                landmark(static_cast<std::uint16_t>(2 * slot + 2), b.c_str(), x + p.dx, y + p.dy));
+        }
+        set.setCount(static_cast<std::uint16_t>(set.recordCount()));
+        Validator validator(settings);
+        validator.checkAll(set);
+        for (std::size_t k = start; k < end; ++k) {
+            const Pair &p = pairs[k];
+            const lmRec &a = rec(set, p.first), &b = rec(set, p.first + 1);
+            const FramePlacement pa = framePlacement(a.ncord, a.ecord, marne());
+            const FramePlacement pb = framePlacement(b.ncord, b.ecord, marne());
+            ASSERT_TRUE(pa.onMap && pb.onMap);
+            const bool shared = std::abs(pa.x - pb.x) < 8 && std::abs(pa.y - pb.y) < 8;
+            const auto overlap = [](const std::vector<Finding> &list) {
+                return std::count_if(list.begin(), list.end(),
+                                     [](const Finding &f) { return f.check == "symbols-overlap"; });
+            };
+            EXPECT_EQ(overlap(validator.findingsOf(p.first)), 0);
+            ASSERT_EQ(overlap(validator.findingsOf(p.first + 1)), shared ? 1 : 0)
+                << "offset " << p.x << "," << p.y << " step " << p.dx << "," << p.dy << " pixels " << pa.x
+                << "," << pa.y << " and " << pb.x << "," << pb.y;
+            overlaps += shared;
+        }
+    }
+    // Both sides of the limit were reached.
+    EXPECT_GT(overlaps, 1000);
+    EXPECT_LT(overlaps, static_cast<int>(pairs.size()) - 1000);
+}
+
 // The column the checks use comes from a faster cosine; it must never differ from viewX's, also
 // on the halves where the rounding could go either way, on all five maps.
 TEST(Validation, FrameColumnAgreesWithViewX)

@@ -1,0 +1,323 @@
+// The full check: one pass over the records with bit tables and a grid of click squares, then the
+// records that may have findings.
+
+#include "editor/validation.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "editor/record_groups.h"
+#include "editor/validation_internal.h"
+
+namespace vandor {
+
+using namespace checking;
+
+// What a full check keeps while it runs; nothing of it outlives the check. Bit tables say which
+// ids more than one active record may share, and a grid of cells one hit square wide
+// holds the symbols seen so far: a symbol's click square reaches only its own cell and the eight
+// around it.
+struct Validator::Scan {
+    // Per grid cell of the frame and the ring around it, the pixels of the symbols in it: bit ox of
+    // the low byte and bit oy of the high byte for a symbol at (ox, oy) within the cell; 0 when
+    // empty. Four more cells at the end, so that four cells read at once never leave the array.
+    static constexpr std::size_t kCells = static_cast<std::size_t>(kGridColumns) * kGridRows;
+    std::vector<std::uint16_t> marks = std::vector<std::uint16_t>(kCells + 4, 0);
+    // Per marked cell, its lowest record, with kCrowded when more than one record lies there (two
+    // symbols in one cell always share a click, so a clean set has none). Read only where a cell is
+    // marked, so it starts out unset.
+    static constexpr std::uint32_t kCrowded = 1u << 31;
+    std::unique_ptr<std::uint32_t[]> firsts = std::make_unique_for_overwrite<std::uint32_t[]>(kCells);
+    // Every symbol of a crowded cell and of a cell beyond the ring, in record order.
+    struct Spot {
+        std::int32_t record;
+        std::int32_t x;
+        std::int32_t y;
+    };
+    std::unordered_map<std::uint64_t, std::vector<Spot>> spots;
+
+    // Ids: a bit per id set by the first active record that has it, and a second one set by any
+    // later one.
+    std::vector<std::uint64_t> idOnce = std::vector<std::uint64_t>(65536 / 64, 0);
+    std::vector<std::uint64_t> idTwice = std::vector<std::uint64_t>(65536 / 64, 0);
+    bool anyIdTwice = false;
+
+    static bool test(const std::vector<std::uint64_t> &bits, std::uint32_t i)
+    {
+        return (bits[i / 64] >> (i % 64)) & 1u;
+    }
+    // Sets bit i in `once`, or in `twice` when `once` had it already; whether it was there.
+    static bool mark(std::vector<std::uint64_t> &once, std::vector<std::uint64_t> &twice, std::uint32_t i)
+    {
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        const bool seen = (once[i / 64] & bit) != 0;
+        twice[i / 64] |= seen ? bit : 0;
+        once[i / 64] |= bit;
+        return seen;
+    }
+
+    static bool flat(std::int32_t cx, std::int32_t cy)
+    {
+        return cx >= -1 && cx < kGridColumns - 1 && cy >= -1 && cy < kGridRows - 1;
+    }
+    static std::size_t cellIndex(std::int32_t cx, std::int32_t cy)
+    {
+        return static_cast<std::size_t>(cy + 1) * kGridColumns + static_cast<std::size_t>(cx + 1);
+    }
+
+    // The lowest record among `list` (in record order) whose symbol shares a click with (x, y);
+    // 0 when none does.
+    static int firstWithin(const std::vector<Spot> &list, std::int32_t x, std::int32_t y)
+    {
+        for (const Spot &s : list)
+            if (std::abs(static_cast<std::int64_t>(s.x) - x) < kHitDistance &&
+                std::abs(static_cast<std::int64_t>(s.y) - y) < kHitDistance)
+                return s.record;
+        return 0;
+    }
+
+    // The lowest record of cell (cx, cy) whose symbol shares a click with (x, y), or 0.
+    int winnerIn(std::int32_t cx, std::int32_t cy, std::int32_t x, std::int32_t y) const
+    {
+        if (flat(cx, cy)) {
+            const std::size_t c = cellIndex(cx, cy);
+            const std::uint32_t m = marks[c];
+            if (m == 0)
+                return 0;
+            if ((firsts[c] & kCrowded) == 0) {
+                const std::int64_t sx =
+                    static_cast<std::int64_t>(cx) * kHitDistance + std::countr_zero(m & 0xFFu);
+                const std::int64_t sy =
+                    static_cast<std::int64_t>(cy) * kHitDistance + std::countr_zero(m >> 8);
+                return std::abs(sx - x) < kHitDistance && std::abs(sy - y) < kHitDistance
+                           ? static_cast<int>(firsts[c])
+                           : 0;
+            }
+        } else if (spots.empty()) {
+            return 0;
+        }
+        const auto it = spots.find(cellKey(cx, cy));
+        return it == spots.end() ? 0 : firstWithin(it->second, x, y);
+    }
+
+    // Four cells' marks as one word, lane k the mark of the k-th cell in memory order, whatever the
+    // byte order.
+    static constexpr std::uint64_t lanes(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d)
+    {
+        return std::bit_cast<std::uint64_t>(std::array<std::uint16_t, 4>{a, b, c, d});
+    }
+    // The bits of a cell's byte above and below bit p.
+    static constexpr std::uint16_t above(int p)
+    {
+        return static_cast<std::uint16_t>(0xFFu & ~((2u << p) - 1));
+    }
+    static constexpr std::uint16_t below(int p) { return static_cast<std::uint16_t>((1u << p) - 1); }
+
+    // Whether a symbol in the three runs of three cells around the cell of (x, y) may share a
+    // click with it (the cells all in the flat array). Against a symbol at (px, py) of its cell, a
+    // symbol in the cell to the left shares a click when its ox lies above px, in the same column
+    // always, in the cell to the right when its ox lies below px; the same for the rows. So each
+    // run of cells is one word: its marks masked with the bits that share a click, and a cell
+    // holds such a symbol when both bytes of its lane keep a bit. Only a crowded cell, whose
+    // marks mix several symbols, may say so wrongly.
+    bool mayShare(std::int32_t cx, std::int32_t cy, std::int32_t px, std::int32_t py) const
+    {
+        constexpr std::uint64_t kLaneOnes = lanes(1, 1, 1, 0);
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        constexpr std::uint64_t kLaneLowFlags = 0x0080008000800080u;
+        const std::uint64_t columns = lanes(above(px), 0xFF, below(px), 0);
+        const std::uint64_t rows[3] = {(std::uint64_t{above(py)} << 8) * kLaneOnes,
+                                       (std::uint64_t{0xFF} << 8) * kLaneOnes,
+                                       (std::uint64_t{below(py)} << 8) * kLaneOnes};
+        const std::uint16_t *run = &marks[cellIndex(cx - 1, cy - 1)];
+        std::uint64_t any = 0;
+        for (int r = 0; r < 3; ++r, run += kGridColumns) {
+            std::uint64_t v;
+            std::memcpy(&v, run, sizeof v);
+            const std::uint64_t t = v & (columns | rows[r]);
+            const std::uint64_t nonzero = (((t & kLow7) + kLow7) | t) & kHighs; // per byte
+            any |= nonzero & (nonzero >> 8) & kLaneLowFlags;
+        }
+        return any != 0;
+    }
+
+    // The lowest record seen so far whose symbol shares a click with the symbol at (x, y).
+    int winner(std::int32_t x, std::int32_t y) const
+    {
+        const std::int32_t cx = floorDiv(x, kHitDistance);
+        const std::int32_t cy = floorDiv(y, kHitDistance);
+        if (cx >= 0 && cx < kGridColumns - 2 && cy >= 0 && cy < kGridRows - 2 &&
+            !mayShare(cx, cy, x - cx * kHitDistance, y - cy * kHitDistance))
+            return 0;
+        int best = 0;
+        for (std::int32_t dy = -1; dy <= 1; ++dy)
+            for (std::int32_t dx = -1; dx <= 1; ++dx)
+                if (const int m = winnerIn(cx + dx, cy + dy, x, y); m != 0 && (best == 0 || m < best))
+                    best = m;
+        return best;
+    }
+
+    // Adds record n's symbol at (x, y); records come in record order.
+    void place(int n, std::int32_t x, std::int32_t y)
+    {
+        const std::int32_t cx = floorDiv(x, kHitDistance);
+        const std::int32_t cy = floorDiv(y, kHitDistance);
+        if (!flat(cx, cy)) {
+            spots[cellKey(cx, cy)].push_back({n, x, y});
+            return;
+        }
+        const std::size_t c = cellIndex(cx, cy);
+        const auto ox = x - cx * kHitDistance;
+        const auto oy = y - cy * kHitDistance;
+        const std::uint16_t mark = static_cast<std::uint16_t>(1u << ox | 1u << (8 + oy));
+        if (marks[c] == 0) {
+            marks[c] = mark;
+            firsts[c] = static_cast<std::uint32_t>(n);
+            return;
+        }
+        std::vector<Spot> &list = spots[cellKey(cx, cy)];
+        if ((firsts[c] & kCrowded) == 0) {
+            list.push_back({static_cast<std::int32_t>(firsts[c]),
+                            cx * kHitDistance + std::countr_zero(static_cast<unsigned>(marks[c] & 0xFFu)),
+                            cy * kHitDistance + std::countr_zero(static_cast<unsigned>(marks[c] >> 8))});
+            firsts[c] |= kCrowded;
+        }
+        marks[c] |= mark;
+        list.push_back({n, x, y});
+    }
+};
+
+void Validator::checkAll(const lmT &set)
+{
+    const std::size_t records = set.recordCount();
+    checkedRecords_ = records;
+    // The indexes of the re-checks are built by the first re-check, from the set it is given.
+    indexed_ = false;
+    findings_.clear();
+    counts_[0] = counts_[1] = counts_[2] = 0;
+    checkHeader(set);
+
+    // One pass over the records. An active record that is clean alone, whose symbol shares no click
+    // with an earlier one and whose id and name no other active record has, has no findings.
+    Scan scan;
+    NameFilter names(records);
+    // kVisit: may have findings; kNameMet: its name's hash met another active record's in the
+    // name filter.
+    constexpr std::uint8_t kActive = 1, kVisit = 2, kNameMet = 4;
+    std::vector<std::uint8_t> state(records + 1, 0);
+    std::vector<std::pair<std::int32_t, std::int32_t>> winners; // (record, the record winning its clicks)
+    const LoFileIndex *loFiles = loFiles_.get();
+    // In blocks of records that stay in the first-level cache: the pixels of a block first, then
+    // the ids and names, each a loop whose records the processor overlaps, then the rest record by
+    // record.
+    constexpr std::size_t kBlock = 128;
+    std::int32_t xs[kBlock], ys[kBlock];
+    std::uint32_t hashes[kBlock];
+    bool fast[kBlock];
+    for (std::size_t first = 1; first <= records; first += kBlock) {
+        const std::size_t size = std::min(kBlock, records + 1 - first);
+        const lmRec *block = &set.recs[first];
+        framePositions_.fast(block, size, xs, ys, fast);
+        // The names' hashes, and the filter's slots asked for at once: entered one by one, each
+        // record would wait for its slot, a cache miss.
+        for (std::size_t i = 0; i < size; ++i) {
+            hashes[i] = nameHash(block[i]);
+            names.prefetch(hashes[i]);
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            const lmRec &rec = block[i];
+            if (!rec.isActive())
+                continue;
+            scan.anyIdTwice |= Scan::mark(scan.idOnce, scan.idTwice, rec.id);
+            const auto n = static_cast<std::uint32_t>(first + i);
+            if (const std::uint32_t met = names.enter(hashes[i], n); met != 0) {
+                state[met] |= kNameMet;
+                state[n] |= kNameMet;
+            }
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t n = first + i;
+            const lmRec &rec = block[i];
+            // A record that is not active always has a finding (de-activated, empty, half-active
+            // or not finite).
+            if (!rec.isActive()) {
+                state[n] = kVisit;
+                continue;
+            }
+            std::int32_t x = xs[i], y = ys[i];
+            bool placed = fast[i];
+            if (!placed)
+                if (const std::optional<PixelPosition> at = framePositions_(rec.ncord, rec.ecord)) {
+                    placed = true;
+                    x = at->x;
+                    y = at->y;
+                }
+            bool clean = placed && cleanAloneRecord(rec, x, y, settings_.kind, loFiles);
+            if (placed) {
+                if (const int winner = scan.winner(x, y); winner != 0) {
+                    winners.emplace_back(static_cast<std::int32_t>(n), winner);
+                    clean = false;
+                }
+                scan.place(static_cast<int>(n), x, y);
+            }
+            state[n] |= clean ? kActive : kActive | kVisit;
+        }
+    }
+
+    // The active records whose id another active record has, grouped by id; those whose name's
+    // hash met another's in the filter grouped by name, byte by byte.
+    std::vector<std::int32_t> idCandidates;
+    if (scan.anyIdTwice)
+        for (std::size_t n = 1; n <= records; ++n)
+            if ((state[n] & kActive) != 0 && Scan::test(scan.idTwice, set.recs[n].id))
+                idCandidates.push_back(static_cast<std::int32_t>(n));
+    std::vector<std::int32_t> nameCandidates;
+    if (names.anyMet())
+        for (std::size_t n = 1; n <= records; ++n)
+            if ((state[n] & kNameMet) != 0)
+                nameCandidates.push_back(static_cast<std::int32_t>(n));
+    const Groups sameIds = groupRecords(
+        idCandidates,
+        [&](std::int32_t n) { return std::uint32_t{set.recs[static_cast<std::size_t>(n)].id} * 0x9E3779B1u; },
+        [&](std::int32_t a, std::int32_t b) {
+            return set.recs[static_cast<std::size_t>(a)].id == set.recs[static_cast<std::size_t>(b)].id;
+        });
+    const Groups sameNames = groupRecords(
+        nameCandidates, [&](std::int32_t n) { return nameHash(set.recs[static_cast<std::size_t>(n)]); },
+        [&](std::int32_t a, std::int32_t b) {
+            return sameName(set.recs[static_cast<std::size_t>(a)], set.recs[static_cast<std::size_t>(b)]);
+        });
+    for (const Groups::Member &m : sameIds.members)
+        state[static_cast<std::size_t>(m.record)] |= kVisit;
+    for (const Groups::Member &m : sameNames.members)
+        state[static_cast<std::size_t>(m.record)] |= kVisit;
+
+    // The records that may have findings, in record order.
+    std::size_t idAt = 0, nameAt = 0, winnerAt = 0;
+    for (std::size_t n = 1; n <= records; ++n) {
+        if ((state[n] & kVisit) == 0)
+            continue;
+        const int r = static_cast<int>(n);
+        Related related;
+        related.sameId = groupOf(sameIds, idAt, r);
+        related.sameName = groupOf(sameNames, nameAt, r);
+        while (winnerAt < winners.size() && winners[winnerAt].first < r)
+            ++winnerAt;
+        if (winnerAt < winners.size() && winners[winnerAt].first == r)
+            related.winner = winners[winnerAt].second;
+        checkRecord(set, r, indexFor(set.recs[n]), related);
+    }
+}
+
+} // namespace vandor
