@@ -25,10 +25,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-// The SSE2 scans of strings and blanks (every x86-64 processor has SSE2).
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
+// RapidJSON's plain scans, not its SSE2 ones: the keys and values of a feature are a few bytes
+// each, shorter than the 16-byte blocks the SSE2 scans set up for, and the import ran about an
+// eighth slower with them.
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
@@ -53,6 +52,18 @@ FieldValue typed(FieldValue::Type type)
 // Where the parser is: the members that matter are read, everything else is passed over.
 enum class Frame { Root, Collection, Features, Feature, Properties, Geometry, Coordinates, Vandor, Other };
 
+// Equality of short texts, compared in place: the keys of a feature are a few bytes each, less
+// than the call of a library comparison costs.
+bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The member names the import looks for outside a feature's properties.
 enum class Member {
     None,
@@ -67,17 +78,6 @@ enum class Member {
     Mark,
     Comment
 };
-
-// Equality of short texts, compared in place (the keys of a feature are a few bytes each).
-bool sameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
 
 Member memberOf(std::string_view key)
 {
@@ -116,7 +116,10 @@ std::size_t columnOf(std::string_view key, std::size_t previous)
 // The collection as its events arrive, whichever parser sends them.
 class GeoJsonEvents {
 public:
-    GeoJsonEvents(const std::string &fileName, std::size_t textSize) : fileName_(fileName)
+    // `textsLast`: the texts of the events stay where they are until the parse ends, so a
+    // property's text is kept as the parser's own, not copied.
+    GeoJsonEvents(const std::string &fileName, std::size_t textSize, bool textsLast)
+        : fileName_(fileName), textsLast_(textsLast)
     {
         const std::size_t expected = std::min<std::size_t>(textSize / 200, lmT::kMaxCount);
         records_.reserve(expected);
@@ -250,6 +253,10 @@ private:
     bool scalar(const FieldValue &v)
     {
         const Frame at = top();
+        if (at == Frame::Properties) { // most values of a feature
+            setField(v);
+            return !error_;
+        }
         const Member member = stack_.back().member;
         if (at == Frame::Collection && member == Member::Type)
             isCollection_ = v.type == FieldValue::Type::Text && v.text == "FeatureCollection";
@@ -260,11 +267,9 @@ private:
         else if (at == Frame::Feature && member == Member::Properties)
             hasProperties_ = false;
         else if (at == Frame::Feature && member == Member::Geometry)
-            hasGeometry_ = true, geometryType_.clear(); // not an object: no Point
-        else if (at == Frame::Properties)
-            setField(v);
+            hasGeometry_ = true, isPoint_ = false; // not an object: no Point
         else if (at == Frame::Geometry && member == Member::Type)
-            geometryType_ = v.type == FieldValue::Type::Text ? v.text : std::string_view();
+            isPoint_ = v.type == FieldValue::Type::Text && v.text == "Point";
         else if (at == Frame::Geometry && member == Member::Coordinates)
             hasCoordinates_ = true, coordinatesBad_ = true;
         else if (at == Frame::Coordinates)
@@ -284,9 +289,9 @@ private:
             return false;
         }
         for (FieldValue &f : fields_)
-            f = FieldValue{};
+            f.type = FieldValue::Type::Missing; // a field is read by its type alone
         hasProperties_ = hasGeometry_ = hasCoordinates_ = coordinatesBad_ = false;
-        geometryType_.clear();
+        isPoint_ = false;
         coordinates_.clear();
         return true;
     }
@@ -297,7 +302,7 @@ private:
         if (c == kColumnCount)
             return;
         fields_[c] = v;
-        if (v.type == FieldValue::Type::Text) {
+        if (v.type == FieldValue::Type::Text && !textsLast_) {
             texts_[c].assign(v.text); // the parser's text lasts only for its event
             fields_[c].text = texts_[c];
         }
@@ -334,7 +339,7 @@ private:
         std::optional<GeometryPoint> point;
         if (hasGeometry_) {
             std::string problem;
-            if (geometryType_ != "Point")
+            if (!isPoint_)
                 problem = "a landmark is a Point";
             else if (!hasCoordinates_ || coordinates_.size() < 2 || coordinates_.size() > 3)
                 problem = coordinatesBad_ ? "the coordinates are not numbers within the range of a single"
@@ -356,6 +361,7 @@ private:
     }
 
     const std::string &fileName_;
+    bool textsLast_;
     std::optional<Error> error_;
     std::vector<CheckedRecord> records_;
     bool isCollection_ = false;
@@ -364,7 +370,7 @@ private:
     std::array<FieldValue, kColumnCount> fields_;
     std::array<std::string, kColumnCount> texts_;
     bool hasProperties_ = false, hasGeometry_ = false, hasCoordinates_ = false, coordinatesBad_ = false;
-    std::string geometryType_;
+    bool isPoint_ = false; // the geometry's type is "Point"
     std::vector<float> coordinates_;
 };
 
@@ -544,23 +550,31 @@ struct NoOutput {
     void Put(char) {}
 };
 
-// Whether the quick reader may read the text: UTF-8 without a zero byte or a control character
-// from 0x1A to 0x1F. RFC 8259 allows bytes above 0x7F only within strings, so this is the check of
-// every string's encoding that nlohmann-json makes, done once over the whole text, eight plain
-// ASCII bytes at a time. RapidJSON 1.1's SSE2 scan of strings lets 0x1A to 0x1F through, and it
-// takes a zero byte for the end of the text.
-bool suitsQuickReader(std::string_view text)
+// Copies the text to `to` for the quick reader, and says whether that reader may read it: UTF-8
+// without a zero byte or a control character from 0x1A to 0x1F. RFC 8259 allows bytes above 0x7F
+// only within strings, so this is the check of every string's encoding that nlohmann-json makes,
+// done once over the whole text, eight plain ASCII bytes at a time as they are copied. RapidJSON
+// takes a zero byte for the end of the text. `escapesLowSurrogate` tells whether the text holds a
+// \u escape of a low surrogate (\uDC00 to \uDFFF), alone or as the second half of a pair: only
+// then can a string hold a lone one (QuickEvents).
+bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurrogate)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
     const char *p = text.data();
     const char *end = p + text.size();
+    char *q = to;
+    escapesLowSurrogate = false;
     while (p < end) {
         if (end - p >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, p, 8);
+            std::memcpy(q, &word, 8);
             const std::uint64_t belowBlank = (word - 0x20 * kOnes) & ~word & kHighBits; // bytes below 0x20
-            if (((word & kHighBits) | belowBlank) == 0) {
+            const std::uint64_t noBackslash = word ^ (0x5C * kOnes);                    // a backslash as 0
+            const std::uint64_t backslash = (noBackslash - kOnes) & ~noBackslash & kHighBits;
+            if (((word & kHighBits) | belowBlank | backslash) == 0) {
                 p += 8;
+                q += 8;
                 continue;
             }
         }
@@ -568,27 +582,21 @@ bool suitsQuickReader(std::string_view text)
         if (c == 0 || (c >= 0x1A && c <= 0x1F))
             return false;
         if (c < 0x80) {
-            ++p;
+            if (c == '\\' && end - p >= 4 && p[1] == 'u' && (p[2] | 0x20) == 'd' && (p[3] | 0x20) >= 'c' &&
+                (p[3] | 0x20) <= 'f')
+                escapesLowSurrogate = true;
+            *q++ = *p++;
             continue;
         }
         rapidjson::MemoryStream sequence(p, static_cast<std::size_t>(end - p));
         NoOutput nowhere;
         if (!rapidjson::UTF8<>::Validate(sequence, nowhere))
             return false;
+        std::memcpy(q, p, sequence.Tell());
         p += sequence.Tell();
+        q += sequence.Tell();
     }
     return true;
-}
-
-// Whether the text holds a \u escape of a low surrogate (\uDC00 to \uDFFF), alone or as the second
-// half of a pair: only then can a string hold a lone one (QuickEvents).
-bool escapesLowSurrogate(std::string_view text)
-{
-    for (std::size_t at = text.find("\\u"); at != std::string_view::npos; at = text.find("\\u", at + 2))
-        if (at + 3 < text.size() && (text[at + 2] | 0x20) == 'd' && (text[at + 3] | 0x20) >= 'c' &&
-            (text[at + 3] | 0x20) <= 'f')
-            return true;
-    return false;
 }
 
 // The quick reader: the set, or nothing when it leaves the text to the full reader.
@@ -596,17 +604,19 @@ std::optional<ImportedSet> importQuickly(std::string_view text, const std::strin
 {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3); // nlohmann-json passes over a UTF-8 byte order mark
-    if (text.size() >= 0xFFFFFFFFu || !suitsQuickReader(text))
+    if (text.size() >= 0xFFFFFFFFu)
         return std::nullopt; // RapidJSON's lengths are 32 bits; nlohmann-json words the refusal
     // RapidJSON reads a copy and decodes each string in its place. The copy ends with a zero
-    // byte, where RapidJSON stops, and 16 more: its SSE2 scans load whole aligned 16-byte blocks.
+    // byte, where RapidJSON stops.
     const std::size_t size = text.size();
-    const std::unique_ptr<char[]> copy = std::make_unique_for_overwrite<char[]>(size + 17);
-    std::memcpy(copy.get(), text.data(), size);
-    std::memset(copy.get() + size, 0, 17);
+    const std::unique_ptr<char[]> copy = std::make_unique_for_overwrite<char[]>(size + 1);
+    bool escapesLowSurrogate = false;
+    if (!copyForQuickReader(text, copy.get(), escapesLowSurrogate))
+        return std::nullopt;
+    copy[size] = 0;
 
-    GeoJsonEvents events(fileName, size);
-    QuickEvents quick(events, escapesLowSurrogate(text));
+    GeoJsonEvents events(fileName, size, true);
+    QuickEvents quick(events, escapesLowSurrogate);
     rapidjson::InsituStringStream stream(copy.get());
     rapidjson::Reader reader;
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
@@ -622,7 +632,7 @@ std::optional<ImportedSet> importQuickly(std::string_view text, const std::strin
 
 Result<ImportedSet> importGeoJsonFullReader(std::string_view text, const std::string &fileName)
 {
-    GeoJsonEvents events(fileName, text.size());
+    GeoJsonEvents events(fileName, text.size(), false);
     FullEvents full(events);
     try {
         Json::sax_parse(text.begin(), text.end(), &full);
