@@ -324,15 +324,16 @@ std::optional<FieldError> checkRecord(const std::array<FieldValue, kColumnCount>
     return std::nullopt;
 }
 
-Result<std::vector<lmRec>> orderRecords(std::vector<CheckedRecord> &records,
+Result<std::vector<lmRec>> orderRecords(std::vector<lmRec> &&records,
+                                        const std::vector<std::uint32_t> &numbers,
                                         const std::function<std::string(std::size_t)> &placeOf,
                                         const std::string &fileName)
 {
     const std::size_t n = records.size();
-    std::vector<lmRec> ordered(n);
     std::vector<std::size_t> from(n + 1, n); // the index that gave each record number
+    bool inOrder = true;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t number = records[i].number;
+        const std::size_t number = numbers[i];
         if (number > n)
             return Error{fileName, placeOf(i) + ", record: " + std::to_string(number) + " is beyond the " +
                                        std::to_string(n) + " records (record numbers run 1.." +
@@ -341,8 +342,13 @@ Result<std::vector<lmRec>> orderRecords(std::vector<CheckedRecord> &records,
             return Error{fileName, placeOf(i) + ", record: " + std::to_string(number) +
                                        " is also the number of " + placeOf(from[number])};
         from[number] = i;
-        ordered[number - 1] = records[i].rec;
+        inOrder = inOrder && number == i + 1;
     }
+    if (inOrder)
+        return std::move(records);
+    std::vector<lmRec> ordered(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ordered[numbers[i] - 1] = records[i];
     return ordered;
 }
 

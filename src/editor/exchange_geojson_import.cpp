@@ -32,6 +32,7 @@
 #include <rapidjson/reader.h>
 
 #include "common/codepage.h"
+#include "common/file_io.h"
 #include "editor/exchange_fields.h"
 #include "editor/landmark_exchange.h"
 
@@ -123,6 +124,7 @@ public:
     {
         const std::size_t expected = std::min<std::size_t>(textSize / 200, lmT::kMaxCount);
         records_.reserve(expected);
+        numbers_.reserve(expected);
     }
 
     // The "vandor" member's texts, checked once the whole file is read.
@@ -357,13 +359,15 @@ private:
             error_ = Error{fileName_, placeOf(records_.size()) + ", " + e->field + ": " + e->what};
             return;
         }
-        records_.push_back(checked);
+        records_.push_back(checked.rec);
+        numbers_.push_back(static_cast<std::uint32_t>(checked.number));
     }
 
     const std::string &fileName_;
     bool textsLast_;
     std::optional<Error> error_;
-    std::vector<CheckedRecord> records_;
+    std::vector<lmRec> records_;         // in the order of the features
+    std::vector<std::uint32_t> numbers_; // the record number of each
     bool isCollection_ = false;
     bool hasFeatures_ = false;
     std::vector<Level> stack_{{Frame::Root, Member::None, kColumnCount}};
@@ -423,7 +427,7 @@ Result<ImportedSet> GeoJsonEvents::finish()
     if (hasVandor)
         if (std::optional<Error> e = takeVandorMember(*this, imported, fileName_))
             return *e;
-    Result<std::vector<lmRec>> ordered = orderRecords(records_, placeOf, fileName_);
+    Result<std::vector<lmRec>> ordered = orderRecords(std::move(records_), numbers_, placeOf, fileName_);
     if (!ordered)
         return ordered.error();
     imported.records = std::move(ordered).value();
@@ -599,6 +603,29 @@ bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurroga
     return true;
 }
 
+// The memory of the quick reader's copy. An import is mostly a first one, into fresh memory, and
+// the copy is as large as the text: it is taken in huge pages where the system has them, since a
+// fresh 4 KB page costs a fault of its own (nearly half of a first import of 65 535 features went
+// into the faults of this copy).
+struct TextCopy {
+    explicit TextCopy(std::size_t size) : block(allocateHugeBlock(size))
+    {
+        if (block.bytes) {
+            bytes = reinterpret_cast<char *>(block.bytes);
+        } else {
+            plain = std::make_unique_for_overwrite<char[]>(size);
+            bytes = plain.get();
+        }
+    }
+    ~TextCopy() { releaseHugeBlock(block); }
+    TextCopy(const TextCopy &) = delete;
+    TextCopy &operator=(const TextCopy &) = delete;
+
+    HugeBlock block;
+    std::unique_ptr<char[]> plain;
+    char *bytes = nullptr;
+};
+
 // The quick reader: the set, or nothing when it leaves the text to the full reader.
 std::optional<ImportedSet> importQuickly(std::string_view text, const std::string &fileName)
 {
@@ -609,15 +636,15 @@ std::optional<ImportedSet> importQuickly(std::string_view text, const std::strin
     // RapidJSON reads a copy and decodes each string in its place. The copy ends with a zero
     // byte, where RapidJSON stops.
     const std::size_t size = text.size();
-    const std::unique_ptr<char[]> copy = std::make_unique_for_overwrite<char[]>(size + 1);
+    const TextCopy copy(size + 1);
     bool escapesLowSurrogate = false;
-    if (!copyForQuickReader(text, copy.get(), escapesLowSurrogate))
+    if (!copyForQuickReader(text, copy.bytes, escapesLowSurrogate))
         return std::nullopt;
-    copy[size] = 0;
+    copy.bytes[size] = 0;
 
     GeoJsonEvents events(fileName, size, true);
     QuickEvents quick(events, escapesLowSurrogate);
-    rapidjson::InsituStringStream stream(copy.get());
+    rapidjson::InsituStringStream stream(copy.bytes);
     rapidjson::Reader reader;
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     if (reader.Parse<kFlags>(stream, quick).IsError() || stream.Tell() != size)
