@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -137,39 +138,32 @@ public:
             hasGeometry_ = false; // a slot with no position
             return true;
         }
-        return scalar(typed(FieldValue::Type::Other));
+        return value(FieldValue::Type::Other, [](FieldValue &) {});
     }
     bool boolean(bool v)
     {
-        FieldValue f = typed(FieldValue::Type::Boolean);
-        f.boolean = v;
-        return scalar(f);
+        return value(FieldValue::Type::Boolean, [v](FieldValue &f) { f.boolean = v; });
     }
     bool integer(std::int64_t v)
     {
-        FieldValue f = typed(FieldValue::Type::Signed);
-        f.signedValue = v;
-        return scalar(f);
+        return value(FieldValue::Type::Signed, [v](FieldValue &f) { f.signedValue = v; });
     }
     bool unsignedInteger(std::uint64_t v)
     {
-        FieldValue f = typed(FieldValue::Type::Unsigned);
-        f.unsignedValue = v;
-        return scalar(f);
+        return value(FieldValue::Type::Unsigned, [v](FieldValue &f) { f.unsignedValue = v; });
     }
     bool single(float v)
     {
-        FieldValue f = typed(FieldValue::Type::Single);
-        f.single = v;
-        return scalar(f);
+        return value(FieldValue::Type::Single, [v](FieldValue &f) { f.single = v; });
     }
     bool text(std::string_view v)
     {
-        FieldValue f = typed(FieldValue::Type::Text);
-        f.text = v;
-        return scalar(f);
+        return value(FieldValue::Type::Text, [v](FieldValue &f) { f.text = v; });
     }
-    bool other() { return scalar(typed(FieldValue::Type::Other)); }
+    bool other()
+    {
+        return value(FieldValue::Type::Other, [](FieldValue &) {});
+    }
 
     bool startObject()
     {
@@ -252,13 +246,31 @@ private:
 
     Frame top() const { return stack_.back().frame; }
 
+    // A value that is not an object or an array. Most are a feature's properties, and go straight
+    // into their field; the others are read as a whole by `scalar`.
+    template <class Fill> bool value(FieldValue::Type type, Fill fill)
+    {
+        if (top() != Frame::Properties) {
+            FieldValue v = typed(type);
+            fill(v);
+            return scalar(v);
+        }
+        const std::size_t c = stack_.back().column;
+        if (c == kColumnCount)
+            return !error_;
+        FieldValue &field = fields_[c];
+        field.type = type;
+        fill(field);
+        if (type == FieldValue::Type::Text && !textsLast_) {
+            texts_[c].assign(field.text); // the parser's text lasts only for its event
+            field.text = texts_[c];
+        }
+        return !error_;
+    }
+
     bool scalar(const FieldValue &v)
     {
         const Frame at = top();
-        if (at == Frame::Properties) { // most values of a feature
-            setField(v);
-            return !error_;
-        }
         const Member member = stack_.back().member;
         if (at == Frame::Collection && member == Member::Type)
             isCollection_ = v.type == FieldValue::Type::Text && v.text == "FeatureCollection";
@@ -576,11 +588,15 @@ bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurroga
             const std::uint64_t belowBlank = (word - 0x20 * kOnes) & ~word & kHighBits; // bytes below 0x20
             const std::uint64_t noBackslash = word ^ (0x5C * kOnes);                    // a backslash as 0
             const std::uint64_t backslash = (noBackslash - kOnes) & ~noBackslash & kHighBits;
-            if (((word & kHighBits) | belowBlank | backslash) == 0) {
-                p += 8;
-                q += 8;
+            const std::uint64_t marked = (word & kHighBits) | belowBlank | backslash;
+            // The lowest marked byte is exact (the borrows of the tests above run only upwards):
+            // the bytes before it are plain, and copied already.
+            const std::size_t plain =
+                marked == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marked)) / 8;
+            p += plain;
+            q += plain;
+            if (plain == 8)
                 continue;
-            }
         }
         const auto c = static_cast<unsigned char>(*p);
         if (c == 0 || (c >= 0x1A && c <= 0x1F))
