@@ -330,7 +330,7 @@ Result<std::vector<lmRec>> orderRecords(std::vector<lmRec> &&records,
                                         const std::string &fileName)
 {
     const std::size_t n = records.size();
-    std::vector<std::size_t> from(n + 1, n); // the index that gave each record number
+    std::vector<bool> taken(n + 1); // one bit a record number: a set's worth is 8 KB
     bool inOrder = true;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t number = numbers[i];
@@ -338,10 +338,14 @@ Result<std::vector<lmRec>> orderRecords(std::vector<lmRec> &&records,
             return Error{fileName, placeOf(i) + ", record: " + std::to_string(number) + " is beyond the " +
                                        std::to_string(n) + " records (record numbers run 1.." +
                                        std::to_string(n) + ", each once)"};
-        if (from[number] != n)
+        if (taken[number]) {
+            const auto first =
+                std::find(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(i), number);
             return Error{fileName, placeOf(i) + ", record: " + std::to_string(number) +
-                                       " is also the number of " + placeOf(from[number])};
-        from[number] = i;
+                                       " is also the number of " +
+                                       placeOf(static_cast<std::size_t>(first - numbers.begin()))};
+        }
+        taken[number] = true;
         inOrder = inOrder && number == i + 1;
     }
     if (inOrder)
