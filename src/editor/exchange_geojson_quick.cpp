@@ -121,7 +121,8 @@ struct NoOutput {
 // without a zero byte or a control character from 0x1A to 0x1F. RFC 8259 allows bytes above 0x7F
 // only within strings, so this is the check of every string's encoding that nlohmann-json makes,
 // done once over the whole text, eight plain ASCII bytes at a time as they are copied. RapidJSON
-// takes a zero byte for the end of the text. `escapesLowSurrogate` tells whether the text holds a
+// takes a zero byte for the end of the text; a control character is refused by both parsers, and
+// nlohmann-json words the refusal. `escapesLowSurrogate` tells whether the text holds a
 // \u escape of a low surrogate (\uDC00 to \uDFFF), alone or as the second half of a pair: only
 // then can a string hold a lone one (QuickEvents).
 bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurrogate)
