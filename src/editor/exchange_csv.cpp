@@ -178,7 +178,8 @@ Result<ImportedSet> importCsv(std::string_view text, const std::string &fileName
                                        kExchangeColumns[c] + " is missing"};
     const std::size_t width = row.fields.size();
 
-    std::vector<CheckedRecord> records;
+    std::vector<lmRec> records;
+    std::vector<std::uint32_t> numbers;
     std::vector<std::string> where;
     std::array<FieldValue, kColumnCount> fields;
     while (true) {
@@ -208,11 +209,12 @@ Result<ImportedSet> importCsv(std::string_view text, const std::string &fileName
                     : row.lines[columnAt[static_cast<std::size_t>(named - kExchangeColumns.begin())]];
             return Error{fileName, "line " + std::to_string(line) + ", " + e->field + ": " + e->what};
         }
-        records.push_back(checked);
+        records.push_back(checked.rec);
+        numbers.push_back(static_cast<std::uint32_t>(checked.number));
         where.push_back(std::move(place));
     }
     Result<std::vector<lmRec>> ordered = orderRecords(
-        records, [&](std::size_t i) { return where[i]; }, fileName);
+        std::move(records), numbers, [&](std::size_t i) { return where[i]; }, fileName);
     if (!ordered)
         return ordered.error();
     ImportedSet imported;

@@ -123,19 +123,25 @@ std::optional<FieldError> textField(const FieldValue &v, const char *field, std:
 // after the new name's zero byte in place.
 std::optional<FieldError> storeNameField(std::string_view nameUtf8, std::string_view tailHex, lmRec &rec)
 {
-    const Cp1252Text name = utf8ToCp1252(nameUtf8);
+    // Plain ASCII is the same bytes in Windows-1252; most names are, and need no conversion.
+    const bool ascii = std::all_of(nameUtf8.begin(), nameUtf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const Cp1252Text name = ascii ? Cp1252Text{} : utf8ToCp1252(nameUtf8);
+    const std::string_view bytes = ascii        ? nameUtf8
+                                   : name.bytes ? std::string_view(*name.bytes)
+                                                : std::string_view();
     if (name.invalidUtf8)
         return FieldError{"name", "the text is not valid UTF-8"};
-    if (!name.bytes) {
+    if (!ascii && !name.bytes) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(name.refused));
         return FieldError{"name", std::string("the character ") + code +
                                       " has no place in the Windows-1252 code page of landmark names"};
     }
-    if (name.bytes->find('\0') != std::string::npos)
+    if (bytes.find('\0') != std::string_view::npos)
         return FieldError{"name", "holds a zero character, which would end the name"};
-    if (name.bytes->size() > lmRec::kNameSize)
-        return FieldError{"name", std::to_string(name.bytes->size()) +
+    if (bytes.size() > lmRec::kNameSize)
+        return FieldError{"name", std::to_string(bytes.size()) +
                                       " bytes in Windows-1252, longer than the 40 the field holds"};
     const std::optional<Bytes> tail = parseHex(tailHex);
     if (!tail)
@@ -145,7 +151,7 @@ std::optional<FieldError> storeNameField(std::string_view nameUtf8, std::string_
                                            " bytes, longer than the 39 that can follow a name's zero byte"};
     rec.name.fill(0);
     std::copy(tail->begin(), tail->end(), rec.name.end() - static_cast<std::ptrdiff_t>(tail->size()));
-    storeName(rec, *name.bytes);
+    storeName(rec, bytes);
     return std::nullopt;
 }
 
@@ -318,25 +324,35 @@ std::optional<FieldError> checkRecord(const std::array<FieldValue, kColumnCount>
     return std::nullopt;
 }
 
-Result<std::vector<lmRec>> orderRecords(std::vector<CheckedRecord> &records,
+Result<std::vector<lmRec>> orderRecords(std::vector<lmRec> &&records,
+                                        const std::vector<std::uint32_t> &numbers,
                                         const std::function<std::string(std::size_t)> &placeOf,
                                         const std::string &fileName)
 {
     const std::size_t n = records.size();
-    std::vector<lmRec> ordered(n);
-    std::vector<std::size_t> from(n + 1, n); // the index that gave each record number
+    std::vector<bool> taken(n + 1); // one bit a record number: a set's worth is 8 KB
+    bool inOrder = true;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t number = records[i].number;
+        const std::size_t number = numbers[i];
         if (number > n)
             return Error{fileName, placeOf(i) + ", record: " + std::to_string(number) + " is beyond the " +
                                        std::to_string(n) + " records (record numbers run 1.." +
                                        std::to_string(n) + ", each once)"};
-        if (from[number] != n)
+        if (taken[number]) {
+            const auto first =
+                std::find(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(i), number);
             return Error{fileName, placeOf(i) + ", record: " + std::to_string(number) +
-                                       " is also the number of " + placeOf(from[number])};
-        from[number] = i;
-        ordered[number - 1] = records[i].rec;
+                                       " is also the number of " +
+                                       placeOf(static_cast<std::size_t>(first - numbers.begin()))};
+        }
+        taken[number] = true;
+        inOrder = inOrder && number == i + 1;
     }
+    if (inOrder)
+        return std::move(records);
+    std::vector<lmRec> ordered(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ordered[numbers[i] - 1] = records[i];
     return ordered;
 }
 

@@ -86,9 +86,11 @@ struct GeometryPoint {
 std::optional<FieldError> checkRecord(const std::array<FieldValue, kColumnCount> &fields,
                                       const std::optional<GeometryPoint> &geometry, CheckedRecord &out);
 
-// Puts the records in record order. Record numbers must be 1..N, each once; `placeOf(i)` names the
-// row or feature of records[i] for the refusal.
-Result<std::vector<lmRec>> orderRecords(std::vector<CheckedRecord> &records,
+// Puts the records in record order; numbers[i] is the record number of records[i]. Record numbers
+// must be 1..N, each once; `placeOf(i)` names the row or feature of records[i] for the refusal.
+// Records already in order (as an export writes them) are given back as they are, with no copy.
+Result<std::vector<lmRec>> orderRecords(std::vector<lmRec> &&records,
+                                        const std::vector<std::uint32_t> &numbers,
                                         const std::function<std::string(std::size_t)> &placeOf,
                                         const std::string &fileName);
 

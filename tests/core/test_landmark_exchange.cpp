@@ -145,7 +145,8 @@ std::string twoRecordGeoJson()
 std::string editedText(std::string text, const std::string &from, const std::string &to)
 {
     const std::size_t at = text.rfind(from);
-    return at == std::string::npos ? std::string("(not found: ") + from + ")" : text.replace(at, from.size(), to);
+    return at == std::string::npos ? std::string("(not found: ") + from + ")"
+                                   : text.replace(at, from.size(), to);
 }
 
 class ExchangeRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
@@ -500,6 +501,81 @@ TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
             EXPECT_EQ(std::bit_cast<std::uint32_t>(alone->records[1].elev), row.elevation);
         }
     }
+}
+
+// The quick reader's copy of the text checks eight bytes at a time and looks closer only from the
+// first byte that needs it: a byte above 0x7F, below 0x20 or a backslash must be found wherever it
+// falls within those eight, in the name and in a member the import passes over.
+TEST(ExchangeImport, GeoJsonBytesThatNeedALookAreFoundAtEveryPlaceInAWord)
+{
+    const std::string good = twoRecordGeoJson();
+    const struct {
+        const char *name;
+        std::string text;      // after 0 to 15 letters x in a string
+        const char *nameBytes; // the stored name after the letters when taken
+        const char *refusal;   // a part of the message when refused
+    } rows[] = {
+        {"two-byte UTF-8", "\xC3\xA9", "\xE9", nullptr},
+        {"three-byte UTF-8", "\xE2\x82\xAC", "\x80", nullptr},
+        {"escaped quote", "\\\"", "\"", nullptr},
+        {"lone low surrogate", "\\uDC00", nullptr, "not valid JSON"},
+        {"low surrogate in lower case", "\\udfff", nullptr, "not valid JSON"},
+        {"control character 0x1F", "\x1F", nullptr, "not valid JSON"},
+        {"cut-off UTF-8", "\xE2\x82", nullptr, "ill-formed UTF-8 byte"},
+    };
+    for (const auto &row : rows)
+        for (const bool inName : {true, false})
+            for (std::size_t letters = 0; letters < 16; ++letters) {
+                SCOPED_TRACE(std::string(row.name) + (inName ? " in the name" : " in another member") +
+                             " after " + std::to_string(letters) + " letters");
+                const std::string string = "\"" + std::string(letters, 'x') + row.text + "\"";
+                const std::string text =
+                    inName ? editedText(good, "\"name\":\"Two\"", "\"name\":" + string)
+                           : editedText(good, "\"elevation\":150", "\"elevation\":150,\"x\":" + string);
+                const std::string name =
+                    inName && row.nameBytes ? std::string(letters, 'x') + row.nameBytes : "Two";
+                const Result<ImportedSet> got = importGeoJson(text, "g.geojson");
+                const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(text, "g.geojson");
+                if (row.refusal) {
+                    ASSERT_FALSE(got);
+                    EXPECT_NE(got.error().message().find(row.refusal), std::string::npos)
+                        << got.error().message();
+                    ASSERT_FALSE(alone);
+                    EXPECT_EQ(got.error().message(), alone.error().message());
+                } else {
+                    ASSERT_TRUE(got) << got.error().message();
+                    ASSERT_EQ(got->records.size(), 2u);
+                    EXPECT_EQ(got->records[1].nameText(), name);
+                    ASSERT_TRUE(alone) << alone.error().message();
+                    EXPECT_EQ(alone->records[1].nameText(), name);
+                }
+            }
+}
+
+TEST(ExchangeImport, GeoJsonFeaturesInAnotherOrderAreStoredInRecordOrder)
+{
+    ExchangeSet set;
+    set.header = freshHeader();
+    set.records = {makeRec(1, 49.25f, 3.5f, "One"), makeRec(2, 49.5f, 3.5f, "Two"),
+                   makeRec(3, 49.75f, 3.5f, "Three")};
+    const std::string json = exportGeoJson(set, LandmarkKind::Landmarks);
+    // The features one per line: the first and the last swapped.
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, to = 0; from < json.size(); from = to + 1) {
+        to = json.find('\n', from);
+        lines.push_back(json.substr(from, to - from));
+    }
+    ASSERT_EQ(lines.size(), 7u); // collection, vandor, features, three features, end
+    ASSERT_EQ(lines[3].back(), ',');
+    std::string first = lines[3].substr(0, lines[3].size() - 1), last = lines[5];
+    lines[3] = last + ",";
+    lines[5] = first;
+    std::string swapped;
+    for (const std::string &line : lines)
+        swapped += line + "\n";
+    const Result<ImportedSet> back = importGeoJson(swapped, "s.geojson");
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(back->records, set.records);
 }
 
 TEST(ExchangeSets, HeaderStampsAndTheEditorsSet)

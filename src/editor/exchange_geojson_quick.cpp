@@ -1,0 +1,227 @@
+// The quick reader of the GeoJSON import: RapidJSON's event parser over a copy of the text, for
+// the texts it can judge on its own (see exchange_geojson_import.h).
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// RapidJSON's plain scans, not its SSE2 ones: the keys and values of a feature are a few bytes
+// each, shorter than the 16-byte blocks the SSE2 scans set up for, and the import ran about an
+// eighth slower with them.
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include "common/file_io.h"
+#include "editor/exchange_geojson_events.h"
+#include "editor/exchange_geojson_import.h"
+
+namespace vandor::exchange {
+
+namespace {
+
+// RapidJSON's events, with the numbers as their text so that each is read as nlohmann-json reads
+// it. The parse is given up (and the full reader decides) where the two libraries could differ:
+// - a \u escape of a lone low surrogate, which RapidJSON 1.1 takes and turns into three bytes that
+//   are not UTF-8, and nlohmann-json refuses (RapidJSON refuses such bytes written as they are);
+// - a number that is not a finite single once rounded: nlohmann-json's strtof takes an underflow
+//   as zero and refuses an overflow with a message of its own;
+// - nesting deeper than kDepth: RapidJSON's reader recurses once per level, nlohmann-json's does
+//   not, and a text of nothing but brackets must not exhaust the stack.
+class QuickEvents {
+public:
+    using Ch = char;
+    static constexpr int kDepth = 64;
+
+    QuickEvents(GeoJsonEvents &to, bool mayHoldSurrogates) : to_(to), mayHoldSurrogates_(mayHoldSurrogates) {}
+
+    bool Null() { return to_.null(); }
+    bool Bool(bool v) { return to_.boolean(v); }
+    // With numbers as text, RapidJSON calls none of these.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(std::int64_t) { return false; }
+    bool Uint64(std::uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char *text, rapidjson::SizeType size, bool)
+    {
+        const char *end = text + size;
+        if (std::none_of(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
+            if (text[0] == '-') {
+                std::int64_t v = 0;
+                const std::from_chars_result r = std::from_chars(text, end, v);
+                if (r.ec == std::errc() && r.ptr == end)
+                    return to_.integer(v);
+            } else {
+                std::uint64_t v = 0;
+                const std::from_chars_result r = std::from_chars(text, end, v);
+                if (r.ec == std::errc() && r.ptr == end)
+                    return to_.unsignedInteger(v);
+            }
+        }
+        float v = 0;
+        const std::from_chars_result r = std::from_chars(text, end, v);
+        if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+            return false;
+        return to_.single(v);
+    }
+    bool String(const char *text, rapidjson::SizeType size, bool)
+    {
+        return !(mayHoldSurrogates_ && holdsSurrogate(text, size)) && to_.text(std::string_view(text, size));
+    }
+    bool Key(const char *text, rapidjson::SizeType size, bool)
+    {
+        return !(mayHoldSurrogates_ && holdsSurrogate(text, size)) && to_.key(std::string_view(text, size));
+    }
+    bool StartObject() { return ++depth_ <= kDepth && to_.startObject(); }
+    bool EndObject(rapidjson::SizeType)
+    {
+        --depth_;
+        return to_.endObject();
+    }
+    bool StartArray() { return ++depth_ <= kDepth && to_.startArray(); }
+    bool EndArray(rapidjson::SizeType)
+    {
+        --depth_;
+        return to_.endArray();
+    }
+
+private:
+    // A surrogate's code point in UTF-8's three-byte form (ED A0..BF): the encoding check has
+    // refused those bytes in the text, so they came from an escape.
+    static bool holdsSurrogate(const char *text, std::size_t size)
+    {
+        const char *end = text + size;
+        for (const char *p = text;
+             (p = static_cast<const char *>(std::memchr(p, 0xED, static_cast<std::size_t>(end - p)))) !=
+             nullptr;
+             ++p)
+            if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0)
+                return true;
+        return false;
+    }
+
+    GeoJsonEvents &to_;
+    bool mayHoldSurrogates_;
+    int depth_ = 0;
+};
+
+// RapidJSON's check of one UTF-8 sequence writes the bytes it passes; here they go nowhere.
+struct NoOutput {
+    void Put(char) {}
+};
+
+// Copies the text to `to` for the quick reader, and says whether that reader may read it: UTF-8
+// without a zero byte or a control character from 0x1A to 0x1F. RFC 8259 allows bytes above 0x7F
+// only within strings, so this is the check of every string's encoding that nlohmann-json makes,
+// done once over the whole text, eight plain ASCII bytes at a time as they are copied. RapidJSON
+// takes a zero byte for the end of the text; a control character is refused by both parsers, and
+// nlohmann-json words the refusal. `escapesLowSurrogate` tells whether the text holds a
+// \u escape of a low surrogate (\uDC00 to \uDFFF), alone or as the second half of a pair: only
+// then can a string hold a lone one (QuickEvents).
+bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurrogate)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    const char *p = text.data();
+    const char *end = p + text.size();
+    char *q = to;
+    escapesLowSurrogate = false;
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            std::memcpy(q, &word, 8);
+            const std::uint64_t belowBlank = (word - 0x20 * kOnes) & ~word & kHighBits; // bytes below 0x20
+            const std::uint64_t noBackslash = word ^ (0x5C * kOnes);                    // a backslash as 0
+            const std::uint64_t backslash = (noBackslash - kOnes) & ~noBackslash & kHighBits;
+            const std::uint64_t marked = (word & kHighBits) | belowBlank | backslash;
+            // The lowest marked byte is exact (the borrows of the tests above run only upwards):
+            // the bytes before it are plain, and copied already.
+            const std::size_t plain =
+                marked == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marked)) / 8;
+            p += plain;
+            q += plain;
+            if (plain == 8)
+                continue;
+        }
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == 0 || (c >= 0x1A && c <= 0x1F))
+            return false;
+        if (c < 0x80) {
+            if (c == '\\' && end - p >= 4 && p[1] == 'u' && (p[2] | 0x20) == 'd' && (p[3] | 0x20) >= 'c' &&
+                (p[3] | 0x20) <= 'f')
+                escapesLowSurrogate = true;
+            *q++ = *p++;
+            continue;
+        }
+        rapidjson::MemoryStream sequence(p, static_cast<std::size_t>(end - p));
+        NoOutput nowhere;
+        if (!rapidjson::UTF8<>::Validate(sequence, nowhere))
+            return false;
+        std::memcpy(q, p, sequence.Tell());
+        p += sequence.Tell();
+        q += sequence.Tell();
+    }
+    return true;
+}
+
+// The memory of the quick reader's copy. An import is mostly a first one, into fresh memory, and
+// the copy is as large as the text: it is taken in huge pages where the system has them, since a
+// fresh 4 KB page costs a fault of its own (nearly half of a first import of 65 535 features went
+// into the faults of this copy).
+struct TextCopy {
+    explicit TextCopy(std::size_t size) : block(allocateHugeBlock(size))
+    {
+        if (block.bytes) {
+            bytes = reinterpret_cast<char *>(block.bytes);
+        } else {
+            plain = std::make_unique_for_overwrite<char[]>(size);
+            bytes = plain.get();
+        }
+    }
+    ~TextCopy() { releaseHugeBlock(block); }
+    TextCopy(const TextCopy &) = delete;
+    TextCopy &operator=(const TextCopy &) = delete;
+
+    HugeBlock block;
+    std::unique_ptr<char[]> plain;
+    char *bytes = nullptr;
+};
+
+} // namespace
+
+std::optional<ImportedSet> importGeoJsonQuickly(std::string_view text, const std::string &fileName)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3); // nlohmann-json passes over a UTF-8 byte order mark
+    if (text.size() >= 0xFFFFFFFFu)
+        return std::nullopt; // RapidJSON's lengths are 32 bits; nlohmann-json words the refusal
+    // RapidJSON reads a copy and decodes each string in its place. The copy ends with a zero
+    // byte, where RapidJSON stops.
+    const std::size_t size = text.size();
+    const TextCopy copy(size + 1);
+    bool escapesLowSurrogate = false;
+    if (!copyForQuickReader(text, copy.bytes, escapesLowSurrogate))
+        return std::nullopt;
+    copy.bytes[size] = 0;
+
+    GeoJsonEvents events(fileName, size, true);
+    QuickEvents quick(events, escapesLowSurrogate);
+    rapidjson::InsituStringStream stream(copy.bytes);
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    if (reader.Parse<kFlags>(stream, quick).IsError() || stream.Tell() != size)
+        return std::nullopt;
+    Result<ImportedSet> imported = events.finish();
+    if (!imported)
+        return std::nullopt;
+    return std::move(imported).value();
+}
+
+} // namespace vandor::exchange
