@@ -11,63 +11,73 @@
 
 namespace vandor::checking {
 
-// The names that more than one active record may have, found in one pass: a table of the records
-// entered so far by their name's hash (open addressing, at most a quarter full), each slot holding
-// a record and the high bits of its hash. A record whose hash agrees in those bits with a record
-// entered before it on its way through the table "meets" that record; the first record of every
-// name that two active records have meets some record, and so does each later one (it takes the
-// same way and stops where the first stopped), so the records that meet none have a name of their
-// own. Meeting says nothing for certain: the names are compared afterwards.
+// The names that more than one active record may have, found in one pass and a scan: a bit per
+// slot of the hashes' top bits, set by the first name that reaches it, and a second bit table of
+// the slots that a later name reached again (the slots "met"). Every record of a name that two
+// active records have lies in a met slot; so do the records of some other names whose hashes meet
+// by chance (about a thirty-second of the slots are taken), and the names are compared
+// afterwards. The first table holds 32 bits a record, small enough to stay near the processor
+// (256 KB for 65 535 records): a table of the records themselves missed the caches on nearly every
+// record. A summary of the met slots in 16 384 bits answers most records of the scan from the
+// first-level cache.
 class NameFilter {
 public:
     explicit NameFilter(std::size_t records)
     {
-        int slotBits = 10;
-        while ((std::size_t{1} << slotBits) < 4 * (records + 1))
+        int slotBits = 12;
+        while (slotBits < 32 && (std::size_t{1} << slotBits) < 32 * (records + 1))
             ++slotBits;
-        int recordBits = 1;
-        while ((std::size_t{1} << recordBits) <= records)
-            ++recordBits;
-        slots_.assign(std::size_t{1} << slotBits, 0);
-        mask_ = slots_.size() - 1;
-        recordMask_ = recordBits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << recordBits) - 1;
+        shift_ = 32 - slotBits;
+        once_.assign((std::size_t{1} << slotBits) / 64, 0);
     }
 
-    // Enters record n (> 0) with its name's hash; the record it meets, or 0.
-    std::uint32_t enter(std::uint32_t hash, std::uint32_t n)
+    // Enters a name's hash; whether a name entered before reached its slot.
+    bool enter(std::uint32_t hash)
     {
-        const std::uint32_t tag = hash & ~recordMask_;
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            const std::uint32_t entry = slots_[at];
-            if (entry == 0) {
-                slots_[at] = tag | n;
-                return 0;
-            }
-            if ((entry & ~recordMask_) == tag) {
-                met_ = true;
-                return entry & recordMask_;
-            }
+        const std::uint32_t slot = hash >> shift_;
+        std::uint64_t &word = once_[slot / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        if ((word & bit) == 0) {
+            word |= bit;
+            return false;
         }
+        if (twice_.empty())
+            twice_.assign(once_.size(), 0);
+        twice_[slot / 64] |= bit;
+        const std::uint32_t s = hash >> (32 - kSummaryBits); // a prefix of the slot
+        summary_[s / 64] |= std::uint64_t{1} << (s % 64);
+        return true;
     }
 
-    // Asks the processor for the slot where the record of this hash enters, without waiting.
+    // Whether a name of this hash lies in a met slot (only for hashes entered).
+    bool met(std::uint32_t hash) const
+    {
+        const std::uint32_t s = hash >> (32 - kSummaryBits);
+        if (((summary_[s / 64] >> (s % 64)) & 1u) == 0)
+            return false;
+        const std::uint32_t slot = hash >> shift_;
+        return (twice_[slot / 64] >> (slot % 64)) & 1u;
+    }
+
+    // Asks the processor for the slot of this hash, without waiting.
     void prefetch([[maybe_unused]] std::uint32_t hash) const
     {
 #if defined(__GNUC__)
-        __builtin_prefetch(&slots_[hash & mask_], 1);
+        __builtin_prefetch(&once_[(hash >> shift_) / 64], 1);
 #endif
     }
 
     bool anyMet() const
     {
-        return met_;
+        return !twice_.empty();
     }
 
 private:
-    std::vector<std::uint32_t> slots_; // 0: empty
-    std::size_t mask_ = 0;
-    std::uint32_t recordMask_ = 0;
-    bool met_ = false;
+    static constexpr int kSummaryBits = 14;
+    std::vector<std::uint64_t> once_;
+    std::vector<std::uint64_t> twice_; // taken at the first meeting
+    std::uint64_t summary_[(std::size_t{1} << kSummaryBits) / 64] = {};
+    int shift_ = 0;
 };
 
 // Groups the records of `members` by a key: the records of every key that more than one of them

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <span>
+#include <string_view>
 
 #include "common/text.h"
 #include "editor/start_lists.h"
@@ -161,7 +163,8 @@ Validator::Indexed Validator::indexFor(const lmRec &rec) const
 
 void Validator::setFindings(int n, std::vector<Finding> list)
 {
-    const auto at = findings_.find(n);
+    // A full check sets the records' findings in record order, each after the last one held.
+    const auto at = findings_.empty() || findings_.rbegin()->first < n ? findings_.end() : findings_.find(n);
     if (at != findings_.end()) {
         for (const Finding &f : at->second)
             --counts_[static_cast<int>(f.level)];
@@ -203,8 +206,16 @@ void Validator::checkRecord(const lmT &set, int n, const Indexed &ix, const Rela
 {
     std::vector<Finding> out;
     const lmRec &rec = set.recs[static_cast<std::size_t>(n)];
-    const auto add = [&](FindingLevel level, const char *check, const std::string &what) {
-        out.push_back({n, level, check, recordLine(set, n) + ": " + what});
+    // Each message built in one string: a full check of a large set with many de-activated records
+    // makes a finding for each, and the temporaries of a chain of + cost more than the rest of
+    // their checks.
+    const auto add = [&](FindingLevel level, const char *check, std::string_view what) {
+        Finding &f = out.emplace_back(Finding{n, level, check, {}});
+        char number[12];
+        const auto digits = std::to_chars(number, number + sizeof number, n);
+        f.message.reserve(static_cast<std::size_t>(digits.ptr - number) + 1 + nameLength(rec) + 2 + what.size());
+        f.message.append(number, digits.ptr).append(" ").append(rec.name.data(), nameLength(rec));
+        f.message.append(": ").append(what);
     };
 
     if (ix.active && loFileMissing(rec))

@@ -212,10 +212,11 @@ void Validator::checkAll(const lmT &set)
     // with an earlier one and whose id and name no other active record has, has no findings.
     Scan scan;
     NameFilter names(records);
-    // kVisit: may have findings; kNameMet: its name's hash met another active record's in the
-    // name filter.
-    constexpr std::uint8_t kActive = 1, kVisit = 2, kNameMet = 4;
+    // kVisit: may have findings.
+    constexpr std::uint8_t kActive = 1, kVisit = 2;
     std::vector<std::uint8_t> state(records + 1, 0);
+    // Per record, its name's hash, written block by block before it is read.
+    const std::unique_ptr<std::uint32_t[]> nameHashes = std::make_unique_for_overwrite<std::uint32_t[]>(records + 1);
     std::vector<std::pair<std::int32_t, std::int32_t>> winners; // (record, the record winning its clicks)
     const LoFileIndex *loFiles = loFiles_.get();
     // In blocks of records that stay in the first-level cache: the pixels of a block first, then
@@ -223,7 +224,6 @@ void Validator::checkAll(const lmT &set)
     // record.
     constexpr std::size_t kBlock = 128;
     std::int32_t xs[kBlock], ys[kBlock];
-    std::uint32_t hashes[kBlock];
     bool fast[kBlock];
     for (std::size_t first = 1; first <= records; first += kBlock) {
         const std::size_t size = std::min(kBlock, records + 1 - first);
@@ -231,6 +231,7 @@ void Validator::checkAll(const lmT &set)
         framePositions_.fast(block, size, xs, ys, fast);
         // The names' hashes, and the filter's slots asked for at once: entered one by one, each
         // record would wait for its slot, a cache miss.
+        std::uint32_t *hashes = &nameHashes[first];
         for (std::size_t i = 0; i < size; ++i) {
             hashes[i] = nameHash(block[i]);
             names.prefetch(hashes[i]);
@@ -240,11 +241,7 @@ void Validator::checkAll(const lmT &set)
             if (!rec.isActive())
                 continue;
             scan.anyIdTwice |= Scan::mark(scan.idOnce, scan.idTwice, rec.id);
-            const auto n = static_cast<std::uint32_t>(first + i);
-            if (const std::uint32_t met = names.enter(hashes[i], n); met != 0) {
-                state[met] |= kNameMet;
-                state[n] |= kNameMet;
-            }
+            names.enter(hashes[i]);
         }
         for (std::size_t i = 0; i < size; ++i) {
             const std::size_t n = first + i;
@@ -276,7 +273,7 @@ void Validator::checkAll(const lmT &set)
     }
 
     // The active records whose id another active record has, grouped by id; those whose name's
-    // hash met another's in the filter grouped by name, byte by byte.
+    // hash lies in a met slot of the filter grouped by name, byte by byte.
     std::vector<std::int32_t> idCandidates;
     if (scan.anyIdTwice)
         for (std::size_t n = 1; n <= records; ++n)
@@ -285,7 +282,7 @@ void Validator::checkAll(const lmT &set)
     std::vector<std::int32_t> nameCandidates;
     if (names.anyMet())
         for (std::size_t n = 1; n <= records; ++n)
-            if ((state[n] & kNameMet) != 0)
+            if ((state[n] & kActive) != 0 && names.met(nameHashes[n]))
                 nameCandidates.push_back(static_cast<std::int32_t>(n));
     const Groups sameIds = groupRecords(
         idCandidates,
@@ -294,7 +291,7 @@ void Validator::checkAll(const lmT &set)
             return set.recs[static_cast<std::size_t>(a)].id == set.recs[static_cast<std::size_t>(b)].id;
         });
     const Groups sameNames = groupRecords(
-        nameCandidates, [&](std::int32_t n) { return nameHash(set.recs[static_cast<std::size_t>(n)]); },
+        nameCandidates, [&](std::int32_t n) { return nameHashes[static_cast<std::size_t>(n)]; },
         [&](std::int32_t a, std::int32_t b) {
             return sameName(set.recs[static_cast<std::size_t>(a)], set.recs[static_cast<std::size_t>(b)]);
         });

@@ -3,11 +3,16 @@
 // What the files of the checks share: the frame the positions are checked in, the grid of click
 // squares, and how names are measured, compared and hashed.
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/validation.h"
 #include "landmarks/landmark_record.h"
@@ -54,35 +59,62 @@ inline bool sameName(const lmRec &a, const lmRec &b)
     return length == nameLength(b) && std::memcmp(a.name.data(), b.name.data(), length) == 0;
 }
 
-// A hash of a record's name up to its first zero byte: its five words, the bytes from the first
-// zero byte on cleared, mixed.
+// A hash of a record's name up to its first zero byte. The full check hashes every record's name,
+// so the hash is built for throughput: the field's five words with the bytes from the first zero
+// byte on cleared (a mask cut from a row of ones and zeros, byte by byte, so the words are the same
+// whatever the byte order), mixed in three independent 64 x 64 -> 128-bit products. The first
+// zero byte is found and the words cut by SSE2 where the processor has it (every x86-64 one),
+// elsewhere by memchr and plain words. Equal hashes are no proof: the names are compared where it matters.
 inline std::uint32_t nameHash(const lmRec &rec)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    std::uint64_t words[lmRec::kNameSize / 8] = {};
-    if constexpr (std::endian::native == std::endian::little)
-        std::memcpy(words, rec.name.data(), sizeof words);
-    else
-        std::memcpy(words, rec.name.data(), nameLength(rec)); // the zero byte test below reads lowest first
-    std::uint64_t keep = ~std::uint64_t{0};
-    std::uint64_t h = 0x9E3779B97F4A7C15u;
-    for (std::uint64_t w : words) {
-        w &= keep;
-        // The lowest byte flagged here is the word's first zero byte (a borrow only flags bytes
-        // above a zero byte); the bytes from it on, and every later word, are cleared.
-        const std::uint64_t zero = (w - kOnes) & ~w & kHighs;
-        if (std::endian::native == std::endian::little && zero != 0 && keep != 0) {
-            const int at = std::countr_zero(zero) / 8;
-            const std::uint64_t below = at == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * at);
-            w &= below;
-            keep = 0;
-        }
-        h = (h ^ w) * 0xBF58476D1CE4E5B9u;
-        h ^= h >> 31;
-    }
-    h ^= h >> 29;
-    h *= 0x94D049BB133111EBu;
+    static_assert(lmRec::kNameSize == 40);
+    // 40 bytes kept, then 40 cleared: the mask of a name of length L starts at byte 40 - L.
+    static constexpr std::array<std::uint8_t, 80> kKeep = [] {
+        std::array<std::uint8_t, 80> keep{};
+        for (std::size_t i = 0; i < 40; ++i)
+            keep[i] = 0xFF;
+        return keep;
+    }();
+    const char *name = rec.name.data();
+    std::uint64_t w[5];
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Bytes 0..15, 16..31 and 32..39, each with the zero bytes flagged, and a stop after the field.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(name));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(name + 16));
+    const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(name + 32));
+    const auto flags = [&](__m128i v) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))));
+    };
+    const std::uint64_t zeros =
+        flags(a) | flags(b) << 16 | (flags(c) & 0xFFu) << 32 | std::uint64_t{1} << 40;
+    const auto length = static_cast<std::size_t>(std::countr_zero(zeros));
+    const std::uint8_t *keep = kKeep.data() + (40 - length);
+    const __m128i ka = _mm_and_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep)));
+    const __m128i kb = _mm_and_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep + 16)));
+    const __m128i kc = _mm_and_si128(c, _mm_loadl_epi64(reinterpret_cast<const __m128i *>(keep + 32)));
+    w[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(ka));
+    w[1] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(ka, ka)));
+    w[2] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kb));
+    w[3] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kb, kb)));
+    w[4] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kc));
+#else
+    const std::size_t length = nameLength(rec);
+    std::uint64_t keep[5];
+    std::memcpy(w, name, sizeof w);
+    std::memcpy(keep, kKeep.data() + (40 - length), sizeof keep);
+    for (std::size_t i = 0; i < 5; ++i)
+        w[i] &= keep[i];
+#endif
+    __extension__ using Wide = unsigned __int128;
+    const auto mix = [](std::uint64_t x, std::uint64_t y) {
+        const Wide p = static_cast<Wide>(x) * y;
+        return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
+    };
+    std::uint64_t h = mix(w[0] ^ 0xA0761D6478BD642Fu, w[1] ^ 0xE7037ED1A0B428DBu) ^
+                      mix(w[2] ^ 0x8EBC6AF09C88C6E3u, w[3] ^ 0x589965CC75374CC3u) ^
+                      mix(w[4] ^ 0x1D8E4E27C47D124Fu, length ^ 0x9E3779B97F4A7C15u);
+    h = mix(h, 0xBF58476D1CE4E5B9u);
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
