@@ -155,8 +155,8 @@ struct Validator::Scan {
     // The lowest record seen so far whose symbol shares a click with the symbol at (x, y).
     int winner(std::int32_t x, std::int32_t y) const
     {
-        const std::int32_t cx = floorDiv(x, kHitDistance);
-        const std::int32_t cy = floorDiv(y, kHitDistance);
+        const std::int32_t cx = cellOf(x);
+        const std::int32_t cy = cellOf(y);
         if (cx >= 0 && cx < kGridColumns - 2 && cy >= 0 && cy < kGridRows - 2 &&
             !mayShare(cx, cy, x - cx * kHitDistance, y - cy * kHitDistance))
             return 0;
@@ -171,8 +171,8 @@ struct Validator::Scan {
     // Adds record n's symbol at (x, y); records come in record order.
     void place(int n, std::int32_t x, std::int32_t y)
     {
-        const std::int32_t cx = floorDiv(x, kHitDistance);
-        const std::int32_t cy = floorDiv(y, kHitDistance);
+        const std::int32_t cx = cellOf(x);
+        const std::int32_t cy = cellOf(y);
         if (!flat(cx, cy)) {
             spots[cellKey(cx, cy)].push_back({n, x, y});
             return;

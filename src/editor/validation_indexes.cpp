@@ -148,7 +148,7 @@ void Validator::addToIndexes(const lmT &set, int n)
     linkSorted(nameSlots_[slot].head, nameNext_, n);
     ++nameSlots_[slot].count;
     if (ix.placed)
-        linkSorted(cellHeadFor(floorDiv(ix.x, kHitDistance), floorDiv(ix.y, kHitDistance)), cellNext_, n);
+        linkSorted(cellHeadFor(cellOf(ix.x), cellOf(ix.y)), cellNext_, n);
 }
 
 void Validator::removeFromIndexes(int n)
@@ -165,8 +165,8 @@ void Validator::removeFromIndexes(int n)
             dropNameSlot(slot);
     }
     if (ix.placed) {
-        const std::int32_t cx = floorDiv(ix.x, kHitDistance);
-        const std::int32_t cy = floorDiv(ix.y, kHitDistance);
+        const std::int32_t cx = cellOf(ix.x);
+        const std::int32_t cy = cellOf(ix.y);
         std::int32_t &head = cellHeadFor(cx, cy);
         unlink(head, cellNext_, n);
         if (head == 0 && !(cx >= -1 && cx < kGridColumns - 1 && cy >= -1 && cy < kGridRows - 1))
@@ -188,8 +188,8 @@ void Validator::collectRelated(int n, std::vector<int> &into) const
         into.push_back(m);
     if (!ix.placed)
         return;
-    const std::int32_t cx = floorDiv(ix.x, kHitDistance);
-    const std::int32_t cy = floorDiv(ix.y, kHitDistance);
+    const std::int32_t cx = cellOf(ix.x);
+    const std::int32_t cy = cellOf(ix.y);
     for (std::int32_t dx = -1; dx <= 1; ++dx)
         for (std::int32_t dy = -1; dy <= 1; ++dy) {
             const std::int32_t *head = cellHead(cx + dx, cy + dy);
@@ -209,8 +209,8 @@ void Validator::collectRelated(int n, std::vector<int> &into) const
 int Validator::clickWinner(int n) const
 {
     const Indexed &ix = records_[static_cast<std::size_t>(n)];
-    const std::int32_t cx = floorDiv(ix.x, kHitDistance);
-    const std::int32_t cy = floorDiv(ix.y, kHitDistance);
+    const std::int32_t cx = cellOf(ix.x);
+    const std::int32_t cy = cellOf(ix.y);
     int winner = 0;
     const auto visit = [&](std::int32_t head) {
         for (std::int32_t m = head; m != 0; m = cellNext_[static_cast<std::size_t>(m)]) {
@@ -326,7 +326,7 @@ void Validator::checkAllIndexed(const lmT &set)
         linkSorted(idHead_[ix.id], idNext_, static_cast<int>(n));
         ++idCount_[ix.id];
         if (ix.placed)
-            linkSorted(cellHeadFor(floorDiv(ix.x, kHitDistance), floorDiv(ix.y, kHitDistance)), cellNext_,
+            linkSorted(cellHeadFor(cellOf(ix.x), cellOf(ix.y)), cellNext_,
                        static_cast<int>(n));
     }
     indexNames(set);

@@ -26,10 +26,12 @@ constexpr int kFrameHeight = 3000;
 // two symbols close enough to share a click sit in the same or in neighbouring cells.
 constexpr int kHitDistance = 8;
 
-// v / d rounded down (d > 0).
-inline std::int32_t floorDiv(std::int32_t v, std::int32_t d)
+// The grid cell of a frame coordinate: v / kHitDistance rounded down, an arithmetic shift (which
+// rounds down for negative v too).
+inline std::int32_t cellOf(std::int32_t v)
 {
-    return v >= 0 ? v / d : -((-static_cast<std::int64_t>(v) + d - 1) / d);
+    static_assert(kHitDistance == 8);
+    return v >> 3;
 }
 
 // A grid cell as one key, for the cells beyond the flat array.
@@ -123,14 +125,20 @@ constexpr int kLastListedType = 8;
 
 // Whether an active record whose symbol lies at pixel (x, y) of the frame has nothing that the
 // checks of the record alone would report (the checks that look at other records aside): the
-// findings of checkRecord, mirrored. No LO files: their check is left out.
+// findings of checkRecord, mirrored. No LO files: their check is left out. A record placed in the
+// frame has finite coordinates (the conversions place no other), so only its elevation and
+// rotation are tested for that; every test is made, without a branch between them, since nearly
+// every record passes them all.
 inline bool cleanAloneRecord(const lmRec &rec, std::int32_t x, std::int32_t y, LandmarkKind kind,
                              const LoFileIndex *loFiles)
 {
-    return x >= 0 && x < kFrameWidth && y >= 0 && y < kFrameHeight &&
-           (loFiles == nullptr || loFiles->holds(kind, rec.lotype, rec.lonum)) &&
-           (kind != LandmarkKind::Landmarks || rec.lotype <= kLastListedType) && std::isfinite(rec.ncord) &&
-           std::isfinite(rec.ecord) && std::isfinite(rec.elev) && rec.rota >= 0 && rec.rota <= 360;
+    const bool onFrame = static_cast<std::uint32_t>(x) < static_cast<std::uint32_t>(kFrameWidth) &&
+                         static_cast<std::uint32_t>(y) < static_cast<std::uint32_t>(kFrameHeight);
+    const bool loFile = loFiles == nullptr || loFiles->holds(kind, rec.lotype, rec.lonum);
+    const bool listed = kind != LandmarkKind::Landmarks || rec.lotype <= kLastListedType;
+    const bool elevation = std::isfinite(rec.elev);
+    const bool rotation = rec.rota >= 0 && rec.rota <= 360; // false for NaN
+    return static_cast<bool>(onFrame & loFile & listed & elevation & rotation);
 }
 
 } // namespace vandor::checking
