@@ -215,11 +215,12 @@ namespace {
 // The latitudes and the longitudes of records a and b, in 64-bit reals.
 void loadPositions(const lmRec &a, const lmRec &b, __m128d &lats, __m128d &lons)
 {
-    // A record's longitude follows its latitude: one 8-byte load takes both, converted at once.
-    static_assert(offsetof(lmRec, ecord) == offsetof(lmRec, ncord) + sizeof(float));
-    const auto both = [](const lmRec &r) {
-        return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&r.ncord))));
-    };
+    // A record's longitude follows its latitude, and its elevation and rotation follow both: a
+    // load of the four converts the first two at once (which the compiler folds into one step).
+    static_assert(offsetof(lmRec, ecord) == offsetof(lmRec, ncord) + sizeof(float) &&
+                  offsetof(lmRec, elev) == offsetof(lmRec, ncord) + 2 * sizeof(float) &&
+                  offsetof(lmRec, rota) == offsetof(lmRec, ncord) + 3 * sizeof(float));
+    const auto both = [](const lmRec &r) { return _mm_cvtps_pd(_mm_loadu_ps(&r.ncord)); };
     const __m128d first = both(a), second = both(b);
     lats = _mm_unpacklo_pd(first, second);
     lons = _mm_unpackhi_pd(first, second);
@@ -253,7 +254,7 @@ void FramePositions::fast(const lmRec *records, std::size_t count, std::int32_t 
     // the compiler knows, change the members between rounds.
     const __m128d leftLon = _mm_set1_pd(leftLon_), topLat = _mm_set1_pd(topLat_);
     const __m128d columnsPerDegree = _mm_set1_pd(columnsPerDegree_),
-                  rowsPerDegree = _mm_set1_pd(rowsPerDegree_);
+                  negativeRowsPerDegree = _mm_set1_pd(-rowsPerDegree_);
     const __m128d reach = _mm_set1_pd(seriesReach_);
     __m128d series[8];
     for (std::size_t k = 0; k < 8; ++k)
@@ -265,22 +266,29 @@ void FramePositions::fast(const lmRec *records, std::size_t count, std::int32_t 
         const auto below = [&](__m128d v, double limit) { return _mm_cmplt_pd(abs(v), _mm_set1_pd(limit)); };
 
         const __m128d column = _mm_mul_pd(_mm_sub_pd(lon, leftLon), columnsPerDegree);
-        const __m128d row = _mm_mul_pd(_mm_sub_pd(topLat, lat), rowsPerDegree);
+        // (lat - topLat) * -rowsPerDegree_ is (topLat - lat) * rowsPerDegree_ to the bit (the
+        // roundings are symmetric; a zero may change its sign, which nothing below sees), and so
+        // is -1000 r + 1000 to 1000 - r * 1000: forms that keep no constant to be copied first.
+        const __m128d row = _mm_mul_pd(_mm_sub_pd(lat, topLat), negativeRowsPerDegree);
         const __m128d u = _mm_sub_pd(row, _mm_set1_pd(kMiddleRow));
         __m128d r = series[7]; // seriesRatio(u)
         for (std::size_t k = 7; k-- > 0;)
             r = _mm_add_pd(_mm_mul_pd(r, u), series[k]);
         const __m128d linear = _mm_mul_pd(r, column);
-        const __m128d shift = _mm_sub_pd(_mm_set1_pd(1000.0), _mm_mul_pd(r, _mm_set1_pd(1000.0)));
+        const __m128d shift = _mm_add_pd(_mm_mul_pd(r, _mm_set1_pd(-1000.0)), _mm_set1_pd(1000.0));
         // Each term, its nearest integer n held as n + 1.5 * 2^52, and the nearest integer itself.
         const __m128d roundShift = _mm_add_pd(shift, round), roundRow = _mm_add_pd(row, round);
         const __m128d nearLinear = _mm_sub_pd(_mm_add_pd(linear, round), round);
         const __m128d nearShift = _mm_sub_pd(roundShift, round), nearRow = _mm_sub_pd(roundRow, round);
         constexpr double kClear = 0.5 - kFastMargin;
+        // The three terms clear of a half when the largest distance is: a term that is not a
+        // number could drop out of the largest, but only the column's can be one within the
+        // reach, and its limit turns it away.
+        const __m128d distance =
+            _mm_max_pd(_mm_max_pd(abs(_mm_sub_pd(linear, nearLinear)), abs(_mm_sub_pd(shift, nearShift))),
+                       abs(_mm_sub_pd(row, nearRow)));
         ok = _mm_and_pd(_mm_cmple_pd(abs(u), reach), below(linear, kFastLimit));
-        ok = _mm_and_pd(ok, below(_mm_sub_pd(linear, nearLinear), kClear));
-        ok = _mm_and_pd(ok, below(_mm_sub_pd(shift, nearShift), kClear));
-        ok = _mm_and_pd(ok, below(_mm_sub_pd(row, nearRow), kClear));
+        ok = _mm_and_pd(ok, _mm_cmplt_pd(distance, _mm_set1_pd(kClear)));
         // The pixel as n + 1.5 * 2^52 (exact: both terms are whole and below 2^22 where ok), and
         // all bits 0 where not.
         x = _mm_and_pd(ok, _mm_add_pd(nearLinear, roundShift));
