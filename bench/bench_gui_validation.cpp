@@ -5,11 +5,13 @@
 // editor and lmtool build it once and check against it as often as they like): its build, one
 // listing of the folder, is measured on its own. Prints the ratios at the end.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -150,6 +152,38 @@ void BM_CheckAll(benchmark::State &state)
         state.SkipWithError("the LO files should all be present");
 }
 
+// The pixels alone: the frame positions of the 65 535 records of the full check's file, block by
+// block as the full check asks for them.
+void BM_FramePositions(benchmark::State &state)
+{
+    const CheckWorkspace &w = checkWorkspace();
+    Result<LoadedLandmarks> loaded = loadLandmarkFile(w.file);
+    if (!loaded) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    const FramePositions frame(w.settings.calibration);
+    const std::vector<lmRec> &recs = loaded->set.recs;
+    constexpr std::size_t kBlock = 128;
+    std::int32_t xs[kBlock], ys[kBlock];
+    bool ok[kBlock];
+    std::size_t placed = 0;
+    for (auto _ : state) {
+        placed = 0;
+        for (std::size_t first = 1; first < recs.size(); first += kBlock) {
+            const std::size_t size = std::min(kBlock, recs.size() - first);
+            frame.fast(&recs[first], size, xs, ys, ok);
+            for (std::size_t i = 0; i < size; ++i)
+                placed += ok[i];
+            benchmark::DoNotOptimize(xs);
+            benchmark::DoNotOptimize(ys);
+        }
+    }
+    // Every active record lies on the map, clear of the halves but for a few.
+    if (placed < recs.size() / 2)
+        state.SkipWithError("the fast way should place most records");
+}
+
 // A full redraw of 2 000 landmarks, as bench_gui_map measures it.
 void BM_FullRedraw2000(benchmark::State &state)
 {
@@ -214,6 +248,7 @@ void BM_RecheckOne2000(benchmark::State &state)
 
 BENCHMARK(BM_ReadLandmarks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePositions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoFileIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw2000)
     ->Unit(benchmark::kMicrosecond); // the same unit as the re-check: ratios compare the reported times
@@ -235,6 +270,8 @@ int main(int argc, char **argv)
     std::printf("\nratios\n");
     bench::printRatio(t, "full check, 65 535 records / one read", "BM_CheckAll", "BM_ReadLandmarks", 5,
                       "check-65535/read");
+    bench::printRatio(t, "frame positions of 65 535 records / one read", "BM_FramePositions",
+                      "BM_ReadLandmarks", 0, "frame-positions/read");
     bench::printRatio(t, "LO file index (folder listed) / one read", "BM_LoFileIndex", "BM_ReadLandmarks", 0,
                       "lo-file-index/read");
     bench::printRatio(t, "re-check of one record / redraw of 2 000", "BM_RecheckOne2000", "BM_FullRedraw2000",

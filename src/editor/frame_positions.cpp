@@ -4,8 +4,17 @@
 #include "editor/validation.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+
+// Two positions at once in the SSE2 registers every x86-64 processor has; other processors take
+// the positions one by one.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#define VANDOR_FRAME_PAIRS 1
+#endif
 
 #include "editor/validation_internal.h"
 #include "geometry/conversions.h"
@@ -85,14 +94,17 @@ std::int32_t frameColumn(long double lat, long double lon, const MapCalibration 
 
 namespace {
 
-// Up to this magnitude a column, a shift or a row computed in 64-bit reals lies within 1e-8 pixels
-// of the 80-bit one (a few units in the last place of each step), far inside kFastMargin; beyond
-// it the position is far off the map and goes the 80-bit way.
+// Up to this magnitude a column, a shift or a row computed in 64-bit reals lies within 1e-7 pixels
+// of the 80-bit one (a few units in the last place of each step, and the ratio's error below),
+// far inside kFastMargin; beyond it the position is far off the map and goes the 80-bit way.
 constexpr double kFastLimit = 4194304.0; // 2^22
 constexpr double kFastMargin = 1e-6;
-// The reach of the parallel ratio's series, in radians either side of the map's middle (about 7
-// degrees).
-constexpr double kSeriesReach = 0.125;
+// The reach of the parallel ratio's series, in radians either side of the map's middle latitude
+// (about 1.7 degrees: a map spans one to two degrees of latitude, so the whole map and more than
+// its height beyond either edge). Farther off the position takes the 64-bit cosine.
+constexpr long double kSeriesReach = 0.03L;
+// The frame's middle row, the series' origin.
+constexpr double kMiddleRow = kFrameHeight / 2;
 
 // The nearest integer to v (|v| < 2^22) when v lies at least kFastMargin from a half, so that the
 // 80-bit value, which differs from v by far less, rounds to the same integer; false near a half.
@@ -112,51 +124,68 @@ bool roundedClearOfHalf(double v, std::int32_t &out)
 
 } // namespace
 
+// The parallel ratio cos lat / cos baseLat by its series around the middle row. With m the middle
+// latitude and s the radians of a row, lat = m - s u, and the ratio is C cos(s u) + S sin(s u), C =
+// cos m / cos baseLat and S = sin m / cos baseLat: a polynomial in u whose coefficients are C, S s,
+// -C s^2 / 2, -S s^3 / 6, C s^4 / 24, ... For |s u| <= kSeriesReach (with a margin for the row's
+// own rounding, far below a millionth of a row) the first term left out, of u^8, is below 6e-17
+// (|C| + |S|). Horner's scheme over the eight terms (seven products, seven sums) loses at most 14
+// half units in the last place of the sum of the terms' magnitudes, at most (|C| + |S|) e^0.035,
+// and each coefficient one half unit of its own: the ratio lies within 2e-15 (|C| + |S|) of the
+// 80-bit one. The series is kept to maps whose middle latitude has |cos m| >= 1/4 (within 75
+// degrees of the equator), where (|C| + |S|) is at most 6 times the ratio itself: relative to the
+// ratio, within 1.2e-14, at most 5e-8 pixels on a column below kFastLimit, far inside kFastMargin.
+// It is also kept to |C| + |S| <= 1000 (cos baseLat not tiny), so that the shift 1000 - 1000 r
+// stays below 1.1e6, inside kFastLimit, wherever the series answers.
 FramePositions::FramePositions(const MapCalibration &cal)
     : cal_(cal), stepX_(cal.lonSpan / static_cast<long double>(kFrameWidth)),
       stepY_(cal.latSpan / static_cast<long double>(kFrameHeight)),
       leftLon_(static_cast<double>(cal.leftLon)), topLat_(static_cast<double>(cal.topLat)),
       columnsPerDegree_(static_cast<double>(1.0L / stepX_)),
       rowsPerDegree_(static_cast<double>(1.0L / stepY_)),
-      inverseCosBaseLat_(static_cast<double>(inverseCosBaseLat(cal))),
-      middleLat_(static_cast<double>((cal.topLat - cal.latSpan / 2) * kRadiansPerDegree)),
-      cosMiddleRatio_(static_cast<double>(cosl(middleLat_) * inverseCosBaseLat(cal))),
-      sinMiddleRatio_(static_cast<double>(sinl(middleLat_) * inverseCosBaseLat(cal)))
+      inverseCosBaseLat_(static_cast<double>(inverseCosBaseLat(cal))), seriesReach_(-1), ratioSeries_{}
 {
+    const long double middle = (cal.topLat - kMiddleRow * stepY_) * kRadiansPerDegree;
+    const long double c = cosl(middle) * inverseCosBaseLat(cal);
+    const long double sn = sinl(middle) * inverseCosBaseLat(cal);
+    const long double rowRadians = stepY_ * kRadiansPerDegree;
+    if (!(fabsl(cosl(middle)) >= 0.25L && fabsl(c) + fabsl(sn) <= 1000.0L && fabsl(rowRadians) > 0 &&
+          std::isfinite(rowRadians)))
+        return; // the 64-bit cosine everywhere
+    // The row limit follows from the reach: |row| <= 1500 + 2^21 < kFastLimit.
+    seriesReach_ = static_cast<double>(fminl(kSeriesReach / fabsl(rowRadians), 2097152.0L));
+    long double power = 1; // s^k / k!
+    for (std::size_t k = 0; k < ratioSeries_.size(); ++k) {
+        const long double sign = (k / 2) % 2 == 0 ? 1 : -1;
+        ratioSeries_[k] = static_cast<double>(sign * (k % 2 == 0 ? c : sn) * power);
+        power *= rowRadians / static_cast<long double>(k + 1);
+    }
 }
 
-// The parallel ratio cos lat / cos baseLat. Near the middle of the map, lat = m + d, it is
-// cos m / cos baseLat * cos d - sin m / cos baseLat * sin d, with cos d and sin d from their series:
-// for |d| <= kSeriesReach the first term left out is below 1e-19, and the sums and products lose a
-// few units in the last place, so the ratio lies within 1e-14 of the 80-bit one (at most 4e-8 pixels
-// on a term below kFastLimit, far inside kFastMargin) at a fraction of a cosine's cost. Farther off
-// the 64-bit cosine, within a unit in the last place, does the same.
-double FramePositions::seriesRatio(double d) const
+double FramePositions::seriesRatio(double u) const
 {
-    const double d2 = d * d;
-    const double cosD =
-        1.0 +
-        d2 * (-1.0 / 2 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320 + d2 * (-1.0 / 3628800)))));
-    const double sinD =
-        d * (1.0 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040 +
-                                                            d2 * (1.0 / 362880 + d2 * (-1.0 / 39916800))))));
-    return cosMiddleRatio_ * cosD - sinMiddleRatio_ * sinD;
+    double r = ratioSeries_[7];
+    for (std::size_t k = 7; k-- > 0;)
+        r = r * u + ratioSeries_[k];
+    return r;
 }
 
-double FramePositions::ratio(double latitude) const
+// Off the series' reach the 64-bit cosine, within a unit in the last place, does the same as the
+// series within it.
+double FramePositions::ratio(double latitude, double row) const
 {
-    const double radians = latitude * static_cast<double>(kRadiansPerDegree);
-    const double d = radians - middleLat_;
-    if (!(std::fabs(d) <= kSeriesReach))
-        return std::cos(radians) * inverseCosBaseLat_;
-    return seriesRatio(d);
+    if (!(std::fabs(row - kMiddleRow) <= seriesReach_))
+        return std::cos(latitude * static_cast<double>(kRadiansPerDegree)) * inverseCosBaseLat_;
+    return seriesRatio(row - kMiddleRow);
 }
 
 // The fast way of operator() without a branch, so that a run of records overlaps in the
-// processor: the pixel when every term lies clear of a half within the limits and the latitude
-// within the series' reach; false otherwise (also for a position not finite), and operator()
-// decides. A term goes to its nearest integer by adding and taking away 1.5 * 2^52, exact for
-// |v| < 2^51, and v less that integer, exact too, tells how far v lies from a half.
+// processor: the pixel when every term lies clear of a half within the limits and the row
+// within the series' reach; false otherwise (also for a position not finite, whose row or column
+// is not a number), and operator() decides. Within the reach the row and the shift lie inside
+// kFastLimit (see the constructor), so only the column's term is held against it. A term goes to
+// its nearest integer by adding and taking away 1.5 * 2^52, exact for |v| < 2^51, and v less
+// that integer, exact too, tells how far v lies from a half.
 bool FramePositions::fast(float lat, float lon, std::int32_t &x, std::int32_t &y) const
 {
     constexpr double kRound = 6755399441055744.0; // 1.5 * 2^52
@@ -164,15 +193,14 @@ bool FramePositions::fast(float lat, float lon, std::int32_t &x, std::int32_t &y
     const double latitude = lat;
     const double column = (static_cast<double>(lon) - leftLon_) * columnsPerDegree_;
     const double row = (topLat_ - latitude) * rowsPerDegree_;
-    const double d = latitude * static_cast<double>(kRadiansPerDegree) - middleLat_;
-    const double r = seriesRatio(d);
+    const double u = row - kMiddleRow;
+    const double r = seriesRatio(u);
     const double linear = r * column;
     const double shift = 1000.0 - r * 1000.0;
     const double nearLinear = (linear + kRound) - kRound;
     const double nearShift = (shift + kRound) - kRound;
     const double nearRow = (row + kRound) - kRound;
-    const bool ok = (std::fabs(d) <= kSeriesReach) & (std::fabs(linear) < kFastLimit) &
-                    (std::fabs(shift) < kFastLimit) & (std::fabs(row) < kFastLimit) &
+    const bool ok = (std::fabs(u) <= seriesReach_) & (std::fabs(linear) < kFastLimit) &
                     (std::fabs(linear - nearLinear) < kClear) & (std::fabs(shift - nearShift) < kClear) &
                     (std::fabs(row - nearRow) < kClear);
     x = static_cast<std::int32_t>(ok ? nearLinear + nearShift : 0.0);
@@ -180,10 +208,112 @@ bool FramePositions::fast(float lat, float lon, std::int32_t &x, std::int32_t &y
     return ok;
 }
 
+#if defined(VANDOR_FRAME_PAIRS)
+
+namespace {
+
+// The latitudes and the longitudes of records a and b, in 64-bit reals.
+void loadPositions(const lmRec &a, const lmRec &b, __m128d &lats, __m128d &lons)
+{
+    // A record's longitude follows its latitude, and its elevation and rotation follow both: a
+    // load of the four converts the first two at once (which the compiler folds into one step).
+    static_assert(offsetof(lmRec, ecord) == offsetof(lmRec, ncord) + sizeof(float) &&
+                  offsetof(lmRec, elev) == offsetof(lmRec, ncord) + 2 * sizeof(float) &&
+                  offsetof(lmRec, rota) == offsetof(lmRec, ncord) + 3 * sizeof(float));
+    const auto both = [](const lmRec &r) { return _mm_cvtps_pd(_mm_loadu_ps(&r.ncord)); };
+    const __m128d first = both(a), second = both(b);
+    lats = _mm_unpacklo_pd(first, second);
+    lons = _mm_unpackhi_pd(first, second);
+}
+
+// The low 32 bits of the four lanes of two vectors of whole numbers each held as n + 1.5 * 2^52
+// (|n| < 2^31): those bits of the 64-bit real are n's, in two's complement.
+__m128i lowWords(__m128d first, __m128d second)
+{
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castpd_ps(first), _mm_castpd_ps(second), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+} // namespace
+
+#endif
+
 void FramePositions::fast(const lmRec *records, std::size_t count, std::int32_t *x, std::int32_t *y,
                           bool *ok) const
 {
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+#if defined(VANDOR_FRAME_PAIRS)
+    // fast(lat, lon) in the two lanes of a vector: the same operations on the same operands in the
+    // same order, each an IEEE 64-bit operation rounded to nearest as the scalar code's (x86-64
+    // does its scalar doubles in the same SSE2 unit, without extended precision; the build does
+    // not reassociate, and the baseline has no fused multiply-add to contract into), so every lane
+    // gives bit for bit the scalar value, and the scalar argument for operator()'s pixel holds lane
+    // by lane. The pixel of a lane that is not clear is 0, as the scalar way gives.
+    //
+    // The map's constants in registers once: the stores into x, y and ok could otherwise, for all
+    // the compiler knows, change the members between rounds.
+    const __m128d leftLon = _mm_set1_pd(leftLon_), topLat = _mm_set1_pd(topLat_);
+    const __m128d columnsPerDegree = _mm_set1_pd(columnsPerDegree_),
+                  negativeRowsPerDegree = _mm_set1_pd(-rowsPerDegree_);
+    const __m128d reach = _mm_set1_pd(seriesReach_);
+    __m128d series[8];
+    for (std::size_t k = 0; k < 8; ++k)
+        series[k] = _mm_set1_pd(ratioSeries_[k]);
+    const auto fastPair = [&](__m128d lat, __m128d lon, __m128d &x, __m128d &y, __m128d &ok) {
+        const __m128d round = _mm_set1_pd(6755399441055744.0); // 1.5 * 2^52
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+        const auto abs = [&](__m128d v) { return _mm_and_pd(v, magnitude); };
+        const auto below = [&](__m128d v, double limit) { return _mm_cmplt_pd(abs(v), _mm_set1_pd(limit)); };
+
+        const __m128d column = _mm_mul_pd(_mm_sub_pd(lon, leftLon), columnsPerDegree);
+        // (lat - topLat) * -rowsPerDegree_ is (topLat - lat) * rowsPerDegree_ to the bit (the
+        // roundings are symmetric; a zero may change its sign, which nothing below sees), and so
+        // is -1000 r + 1000 to 1000 - r * 1000: forms that keep no constant to be copied first.
+        const __m128d row = _mm_mul_pd(_mm_sub_pd(lat, topLat), negativeRowsPerDegree);
+        const __m128d u = _mm_sub_pd(row, _mm_set1_pd(kMiddleRow));
+        __m128d r = series[7]; // seriesRatio(u)
+        for (std::size_t k = 7; k-- > 0;)
+            r = _mm_add_pd(_mm_mul_pd(r, u), series[k]);
+        const __m128d linear = _mm_mul_pd(r, column);
+        const __m128d shift = _mm_add_pd(_mm_mul_pd(r, _mm_set1_pd(-1000.0)), _mm_set1_pd(1000.0));
+        // Each term, its nearest integer n held as n + 1.5 * 2^52, and the nearest integer itself.
+        const __m128d roundShift = _mm_add_pd(shift, round), roundRow = _mm_add_pd(row, round);
+        const __m128d nearLinear = _mm_sub_pd(_mm_add_pd(linear, round), round);
+        const __m128d nearShift = _mm_sub_pd(roundShift, round), nearRow = _mm_sub_pd(roundRow, round);
+        constexpr double kClear = 0.5 - kFastMargin;
+        // The three terms clear of a half when the largest distance is: a term that is not a
+        // number could drop out of the largest, but only the column's can be one within the
+        // reach, and its limit turns it away.
+        const __m128d distance =
+            _mm_max_pd(_mm_max_pd(abs(_mm_sub_pd(linear, nearLinear)), abs(_mm_sub_pd(shift, nearShift))),
+                       abs(_mm_sub_pd(row, nearRow)));
+        ok = _mm_and_pd(_mm_cmple_pd(abs(u), reach), below(linear, kFastLimit));
+        ok = _mm_and_pd(ok, _mm_cmplt_pd(distance, _mm_set1_pd(kClear)));
+        // The pixel as n + 1.5 * 2^52 (exact: both terms are whole and below 2^22 where ok), and
+        // all bits 0 where not.
+        x = _mm_and_pd(ok, _mm_add_pd(nearLinear, roundShift));
+        y = _mm_and_pd(ok, roundRow);
+    };
+    // Four records a round, two in each vector: the stores of four at once.
+    for (; i + 4 <= count; i += 4) {
+        __m128d lats01, lons01, lats23, lons23;
+        loadPositions(records[i], records[i + 1], lats01, lons01);
+        loadPositions(records[i + 2], records[i + 3], lats23, lons23);
+        __m128d x01, y01, ok01, x23, y23, ok23;
+        fastPair(lats01, lons01, x01, y01, ok01);
+        fastPair(lats23, lons23, x23, y23, ok23);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(x + i), lowWords(x01, x23));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(y + i), lowWords(y01, y23));
+        // The four lanes' bits, each moved to the low bit of its own byte (the shifted copies of
+        // the four bits never meet, so the product carries nothing): four bools.
+        const auto bits = static_cast<std::uint32_t>(_mm_movemask_pd(ok01) | (_mm_movemask_pd(ok23) << 2));
+        const std::uint32_t bytes = (bits * 0x204081u) & 0x01010101u;
+        static_assert(sizeof(bool) == 1);
+        std::memcpy(ok + i, &bytes, 4);
+    }
+#endif
+    // The rest one by one (all of them on processors without the vectors).
+    for (; i < count; ++i)
         ok[i] = fast(records[i].ncord, records[i].ecord, x[i], y[i]);
 }
 
@@ -195,7 +325,7 @@ std::optional<PixelPosition> FramePositions::operator()(float lat, float lon) co
     const double latitude = lat;
     const double column = (static_cast<double>(lon) - leftLon_) * columnsPerDegree_;
     const double row = (topLat_ - latitude) * rowsPerDegree_;
-    const double r = ratio(latitude);
+    const double r = ratio(latitude, row);
     const double linear = r * column;
     const double shift = 1000.0 - r * 1000.0;
     std::int32_t x = 0, meridian = 0, y = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -67,9 +68,11 @@ public:
 
 private:
     std::optional<PixelPosition> exact(long double lat, long double lon) const;
-    double ratio(double latitude) const;
-    // cos(middleLat_ + d) / cos baseLat by the series in d, within kSeriesReach of the middle.
-    double seriesRatio(double d) const;
+    // The parallel ratio at a latitude, `row` its row in the frame as fast() computes it.
+    double ratio(double latitude, double row) const;
+    // cos lat / cos baseLat by its series in u = row - 1500, the rows from the frame's middle;
+    // within seriesReach_ of the middle.
+    double seriesRatio(double u) const;
 
     MapCalibration cal_;
     long double stepX_; // the frame's degrees per pixel, as viewX and viewY compute them
@@ -79,9 +82,8 @@ private:
     double columnsPerDegree_;
     double rowsPerDegree_;
     double inverseCosBaseLat_;
-    double middleLat_;      // radians, the middle of the map's latitudes
-    double cosMiddleRatio_; // cos middleLat_ / cos baseLat
-    double sinMiddleRatio_;
+    double seriesReach_;                // rows either side of the middle (negative: no series)
+    std::array<double, 8> ratioSeries_; // the series' coefficients of u^0 .. u^7
 };
 
 // Where a position lies as the position checks see it: its view pixel in the 4000 x 3000 frame of

@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "editor/validation.h"
 #include "geometry/conversions.h"
@@ -693,7 +695,7 @@ TEST(Validation, ChecksAgainstTheIndexItIsGiven)
 
 // The full check's pixels come from a series for the parallel ratio around the map's middle
 // latitude, without a branch; wherever that way answers, its pixel must be viewX / viewY's. On all
-// five maps, on latitudes up to the series' reach and just beyond it (0.125 radians either side of
+// five maps, on latitudes up to the series' reach and just beyond it (0.03 radians either side of
 // the middle), with longitudes on the halves of a column and of a row.
 TEST(Validation, FastPixelsAgreeWithTheConversions)
 {
@@ -706,7 +708,7 @@ TEST(Validation, FastPixelsAgreeWithTheConversions)
         const MapCalibration &cal = table.map(map);
         const FramePositions frame(cal);
         const long double middle = cal.topLat - cal.latSpan / 2;
-        const long double reach = 0.125L / kRadiansPerDegree; // degrees
+        const long double reach = 0.03L / kRadiansPerDegree; // degrees
         for (int i = 0; i < 20000; ++i) {
             const long double edge = (i % 4 == 0 ? 1 : unit(rng)) * reach * (0.98 + 0.04 * unit(rng));
             float lat = static_cast<float>(middle + (i % 2 == 0 ? edge : -edge));
@@ -735,6 +737,123 @@ TEST(Validation, FastPixelsAgreeWithTheConversions)
     // Both sides of the reach were met, and the halves declined.
     EXPECT_GT(answered, 30000);
     EXPECT_GT(declined, 5000);
+}
+
+// The full check asks for the pixels of a block of records at once, several positions in one
+// go on processors that have the vector registers: every record must get what fast() gives it
+// alone, x, y and whether it answers, and where it answers operator()'s and the conversions'
+// pixel; nothing beyond the block is written. Positions over and around each map, on the halves of
+// a column and of a row, at the edge of the series' reach, far off, negated (de-activated), not
+// finite; the blocks of every size from the table, so that the last records of a block go one by
+// one, and starting at each record's offset so that the pairs pair different records.
+TEST(Validation, FramePositionsOfABlockAreThoseOfEachPosition)
+{
+    CalibrationTable table;
+    table.calibrateMaps(-1);
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::size_t blockSizes[] = {0, 1, 2, 3, 4, 5, 7, 127, 128};
+    int answered = 0, declined = 0;
+    for (int map = 0; map < kMapCount; ++map) {
+        const MapCalibration &cal = table.map(map);
+        const FramePositions frame(cal);
+        const long double middle = cal.topLat - cal.latSpan / 2;
+        const long double reach = 0.03L / kRadiansPerDegree; // degrees
+        std::vector<lmRec> recs;
+        const auto add = [&](long double lat, long double lon) {
+            lmRec r;
+            r.ncord = static_cast<float>(lat);
+            r.ecord = static_cast<float>(lon);
+            recs.push_back(r);
+        };
+        for (int i = 0; i < 3000; ++i) {
+            long double lat = cal.topLat - (unit(rng) * 1.4 - 0.2) * cal.latSpan;
+            long double lon = cal.leftLon + (unit(rng) * 1.4 - 0.2) * cal.lonSpan;
+            switch (i % 6) {
+            case 1: { // on the half of a column
+                const long double r = parallelRatio(lat, cal);
+                lon = cal.leftLon + (std::floor(r * ((lon - cal.leftLon) / (cal.lonSpan / 4000))) + 0.5L) /
+                                        r * (cal.lonSpan / 4000);
+                break;
+            }
+            case 2: { // on the half of a row
+                const long double step = cal.latSpan / 3000;
+                lat = cal.topLat - (std::floor((cal.topLat - lat) / step) + 0.5L) * step;
+                break;
+            }
+            case 3: // at the edge of the series' reach
+                lat = middle + (i % 12 < 6 ? 1 : -1) * reach * (0.999L + 0.002L * unit(rng));
+                break;
+            case 4: // far off, up to where the conversions leave 32 bits and beyond
+                lat = cal.topLat - std::pow(10.0L, 6 * unit(rng)) * (unit(rng) < 0.5 ? 1 : -1) * cal.latSpan;
+                lon = cal.leftLon + std::pow(10.0L, 7 * unit(rng)) * (unit(rng) < 0.5 ? 1 : -1) * cal.lonSpan;
+                break;
+            case 5: // negated, as de-activated records carry their position, or half of it
+                lat = (i / 6 % 3 == 1 ? 1 : -1) * lat;
+                lon = (i / 6 % 3 == 0 ? 1 : -1) * lon;
+                break;
+            default:
+                break;
+            }
+            add(lat, lon);
+        }
+        const float odd[] = {nan,
+                             -nan,
+                             inf,
+                             -inf,
+                             std::numeric_limits<float>::max(),
+                             0.0f,
+                             -0.0f,
+                             std::numeric_limits<float>::denorm_min()};
+        for (const float a : odd) {
+            add(a, cal.leftLon + cal.lonSpan / 2);
+            add(middle, a);
+            add(a, a);
+        }
+        std::shuffle(recs.begin() + 3000, recs.end(), rng);
+        std::shuffle(recs.begin(), recs.end(), rng); // the odd ones among the others
+
+        for (const std::size_t size : blockSizes) {
+            SCOPED_TRACE(testing::Message() << "map " << map << ", blocks of " << size);
+            // One spare entry beyond the block, which must keep its mark.
+            std::vector<std::int32_t> xs(size + 1), ys(size + 1);
+            const std::unique_ptr<bool[]> oks(new bool[size + 1]);
+            for (std::size_t first = 0; first + size <= recs.size() && (size > 0 || first < 8);
+                 first += size > 0 ? size : 1) {
+                std::fill(xs.begin(), xs.end(), -7);
+                std::fill(ys.begin(), ys.end(), -7);
+                std::memset(oks.get(), 0x5a, size + 1); // a mark no bool holds, read back as a byte
+                frame.fast(recs.data() + first, size, xs.data(), ys.data(), oks.get());
+                unsigned char spare = 0;
+                std::memcpy(&spare, oks.get() + size, 1);
+                ASSERT_EQ(xs[size], -7);
+                ASSERT_EQ(ys[size], -7);
+                ASSERT_EQ(spare, 0x5a);
+                for (std::size_t i = 0; i < size; ++i) {
+                    const float lat = recs[first + i].ncord, lon = recs[first + i].ecord;
+                    std::int32_t x = -1, y = -1;
+                    const bool ok = frame.fast(lat, lon, x, y);
+                    ASSERT_EQ((std::tuple{oks[i], xs[i], ys[i]}), (std::tuple{ok, x, y}))
+                        << "record " << first + i << ": " << lat << " " << lon;
+                    if (size != 128)
+                        continue; // the pixels of the answered ones once per map
+                    if (!ok) {
+                        ++declined;
+                        continue;
+                    }
+                    ++answered;
+                    ASSERT_EQ(frame(lat, lon), (PixelPosition{x, y})) << lat << " " << lon;
+                    ASSERT_EQ((PixelPosition{x, y}),
+                              (PixelPosition{viewX(lon, lat, cal, 4000), viewY(lat, cal, 3000)}))
+                        << lat << " " << lon;
+                }
+            }
+        }
+    }
+    // Most positions answer; the halves, the far and the odd ones do not.
+    EXPECT_GT(answered, 6000);
+    EXPECT_GT(declined, 3500);
 }
 
 } // namespace
