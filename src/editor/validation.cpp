@@ -213,7 +213,8 @@ void Validator::checkRecord(const lmT &set, int n, const Indexed &ix, const Rela
         Finding &f = out.emplace_back(Finding{n, level, check, {}});
         char number[12];
         const auto digits = std::to_chars(number, number + sizeof number, n);
-        f.message.reserve(static_cast<std::size_t>(digits.ptr - number) + 1 + nameLength(rec) + 2 + what.size());
+        f.message.reserve(static_cast<std::size_t>(digits.ptr - number) + 1 + nameLength(rec) + 2 +
+                          what.size());
         f.message.append(number, digits.ptr).append(" ").append(rec.name.data(), nameLength(rec));
         f.message.append(": ").append(what);
     };

@@ -16,12 +16,59 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "editor/record_groups.h"
 #include "editor/validation_internal.h"
 
 namespace vandor {
 
 using namespace checking;
+
+namespace {
+
+// Four cells' marks as one word, lane k the mark of the k-th cell in memory order, whatever the
+// byte order.
+constexpr std::uint64_t lanes(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d)
+{
+    return std::bit_cast<std::uint64_t>(std::array<std::uint16_t, 4>{a, b, c, d});
+}
+
+// The bits of a cell's byte above and below bit p.
+constexpr std::uint16_t above(int p)
+{
+    return static_cast<std::uint16_t>(0xFFu & ~((2u << p) - 1));
+}
+constexpr std::uint16_t below(int p)
+{
+    return static_cast<std::uint16_t>((1u << p) - 1);
+}
+
+// Per pixel (px, py) of a cell, the masks of the three runs of cells around it: for run r, lane k
+// (the cell k - 1 columns off) keeps in its low byte the columns and in its high byte the rows
+// whose symbols share a click with (px, py); the fourth lane keeps nothing.
+struct ShareMasks {
+    std::uint64_t runs[3];
+};
+constexpr std::array<ShareMasks, 64> kShareMasks = [] {
+    std::array<ShareMasks, 64> table{};
+    for (int px = 0; px < 8; ++px)
+        for (int py = 0; py < 8; ++py) {
+            const std::uint16_t columns[3] = {above(px), 0xFF, below(px)};
+            const std::uint16_t rows[3] = {above(py), 0xFF, below(py)};
+            for (int r = 0; r < 3; ++r) {
+                const auto lane = [&](int k) {
+                    return static_cast<std::uint16_t>(columns[k] | rows[r] << 8);
+                };
+                table[static_cast<std::size_t>(px * 8 + py)].runs[r] = lanes(lane(0), lane(1), lane(2), 0);
+            }
+        }
+    return table;
+}();
+
+} // namespace
 
 // What a full check keeps while it runs; nothing of it outlives the check. Bit tables say which
 // ids more than one active record may share, and a grid of cells one hit square wide
@@ -110,19 +157,6 @@ struct Validator::Scan {
         return it == spots.end() ? 0 : firstWithin(it->second, x, y);
     }
 
-    // Four cells' marks as one word, lane k the mark of the k-th cell in memory order, whatever the
-    // byte order.
-    static constexpr std::uint64_t lanes(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d)
-    {
-        return std::bit_cast<std::uint64_t>(std::array<std::uint16_t, 4>{a, b, c, d});
-    }
-    // The bits of a cell's byte above and below bit p.
-    static constexpr std::uint16_t above(int p)
-    {
-        return static_cast<std::uint16_t>(0xFFu & ~((2u << p) - 1));
-    }
-    static constexpr std::uint16_t below(int p) { return static_cast<std::uint16_t>((1u << p) - 1); }
-
     // Whether a symbol in the three runs of three cells around the cell of (x, y) may share a
     // click with it (the cells all in the flat array). Against a symbol at (px, py) of its cell, a
     // symbol in the cell to the left shares a click when its ox lies above px, in the same column
@@ -132,24 +166,41 @@ struct Validator::Scan {
     // marks mix several symbols, may say so wrongly.
     bool mayShare(std::int32_t cx, std::int32_t cy, std::int32_t px, std::int32_t py) const
     {
-        constexpr std::uint64_t kLaneOnes = lanes(1, 1, 1, 0);
+        const std::uint16_t *run = &marks[cellIndex(cx - 1, cy - 1)];
+#if defined(__SSE2__) && defined(__x86_64__)
+        // The three runs at once: the first two in one register, the third in another, each cell's
+        // mask from a table by (px, py); a cell holds such a symbol when neither of its lane's
+        // bytes compares equal to zero.
+        const ShareMasks &m = kShareMasks[static_cast<std::size_t>(px) * 8 + static_cast<std::size_t>(py)];
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i runs01 =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(run)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i *>(run + kGridColumns)));
+        const __m128i run2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(run + 2 * kGridColumns));
+        const __m128i masks01 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m.runs));
+        const __m128i mask2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(m.runs + 2));
+        const auto zeros =
+            static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(runs01, masks01), zero))) |
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(run2, mask2), zero)))
+                << 16;
+        // Bit 2k of `zeros` flags lane k's low byte, bit 2k + 1 its high byte; lanes 0..2 of each run.
+        return (~(zeros | zeros >> 1) & 0x151515u) != 0;
+#else
         constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
         constexpr std::uint64_t kHighs = 0x8080808080808080u;
         constexpr std::uint64_t kLaneLowFlags = 0x0080008000800080u;
-        const std::uint64_t columns = lanes(above(px), 0xFF, below(px), 0);
-        const std::uint64_t rows[3] = {(std::uint64_t{above(py)} << 8) * kLaneOnes,
-                                       (std::uint64_t{0xFF} << 8) * kLaneOnes,
-                                       (std::uint64_t{below(py)} << 8) * kLaneOnes};
-        const std::uint16_t *run = &marks[cellIndex(cx - 1, cy - 1)];
+        const ShareMasks &m = kShareMasks[static_cast<std::size_t>(px) * 8 + static_cast<std::size_t>(py)];
         std::uint64_t any = 0;
         for (int r = 0; r < 3; ++r, run += kGridColumns) {
             std::uint64_t v;
             std::memcpy(&v, run, sizeof v);
-            const std::uint64_t t = v & (columns | rows[r]);
+            const std::uint64_t t = v & m.runs[r];
             const std::uint64_t nonzero = (((t & kLow7) + kLow7) | t) & kHighs; // per byte
             any |= nonzero & (nonzero >> 8) & kLaneLowFlags;
         }
         return any != 0;
+#endif
     }
 
     // The lowest record seen so far whose symbol shares a click with the symbol at (x, y).
@@ -216,7 +267,8 @@ void Validator::checkAll(const lmT &set)
     constexpr std::uint8_t kActive = 1, kVisit = 2;
     std::vector<std::uint8_t> state(records + 1, 0);
     // Per record, its name's hash, written block by block before it is read.
-    const std::unique_ptr<std::uint32_t[]> nameHashes = std::make_unique_for_overwrite<std::uint32_t[]>(records + 1);
+    const std::unique_ptr<std::uint32_t[]> nameHashes =
+        std::make_unique_for_overwrite<std::uint32_t[]>(records + 1);
     std::vector<std::pair<std::int32_t, std::int32_t>> winners; // (record, the record winning its clicks)
     const LoFileIndex *loFiles = loFiles_.get();
     // In blocks of records that stay in the first-level cache: the pixels of a block first, then

@@ -88,8 +88,7 @@ inline std::uint32_t nameHash(const lmRec &rec)
     const auto flags = [&](__m128i v) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))));
     };
-    const std::uint64_t zeros =
-        flags(a) | flags(b) << 16 | (flags(c) & 0xFFu) << 32 | std::uint64_t{1} << 40;
+    const std::uint64_t zeros = flags(a) | flags(b) << 16 | (flags(c) & 0xFFu) << 32 | std::uint64_t{1} << 40;
     const auto length = static_cast<std::size_t>(std::countr_zero(zeros));
     const std::uint8_t *keep = kKeep.data() + (40 - length);
     const __m128i ka = _mm_and_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep)));
