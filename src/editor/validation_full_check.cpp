@@ -219,6 +219,27 @@ struct Validator::Scan {
         return best;
     }
 
+    // winner(x, y), then place(n, x, y), at once where nothing shares a click with (x, y) on the
+    // map: the symbol's own cell is then empty (its whole lane is tested), and takes it alone.
+    int winnerThenPlace(int n, std::int32_t x, std::int32_t y)
+    {
+        const std::int32_t cx = cellOf(x);
+        const std::int32_t cy = cellOf(y);
+        if (cx >= 0 && cx < kGridColumns - 2 && cy >= 0 && cy < kGridRows - 2) {
+            const std::int32_t px = x - cx * kHitDistance;
+            const std::int32_t py = y - cy * kHitDistance;
+            if (!mayShare(cx, cy, px, py)) {
+                const std::size_t c = cellIndex(cx, cy);
+                marks[c] = static_cast<std::uint16_t>(1u << px | 1u << (8 + py));
+                firsts[c] = static_cast<std::uint32_t>(n);
+                return 0;
+            }
+        }
+        const int best = winner(x, y);
+        place(n, x, y);
+        return best;
+    }
+
     // Adds record n's symbol at (x, y); records come in record order.
     void place(int n, std::int32_t x, std::int32_t y)
     {
@@ -265,14 +286,15 @@ void Validator::checkAll(const lmT &set)
     NameFilter names(records);
     // kVisit: may have findings.
     constexpr std::uint8_t kActive = 1, kVisit = 2;
-    std::vector<std::uint8_t> state(records + 1, 0);
+    // Set for every record by the pass before it is read.
+    const std::unique_ptr<std::uint8_t[]> state = std::make_unique_for_overwrite<std::uint8_t[]>(records + 1);
     // Per record, its name's hash, written block by block before it is read.
     const std::unique_ptr<std::uint32_t[]> nameHashes =
         std::make_unique_for_overwrite<std::uint32_t[]>(records + 1);
     std::vector<std::pair<std::int32_t, std::int32_t>> winners; // (record, the record winning its clicks)
     const LoFileIndex *loFiles = loFiles_.get();
     // In blocks of records that stay in the first-level cache: the pixels of a block first, then
-    // the ids and names, each a loop whose records the processor overlaps, then the rest record by
+    // the names' hashes, each a loop whose records the processor overlaps, then the rest record by
     // record.
     constexpr std::size_t kBlock = 128;
     std::int32_t xs[kBlock], ys[kBlock];
@@ -289,13 +311,6 @@ void Validator::checkAll(const lmT &set)
             names.prefetch(hashes[i]);
         }
         for (std::size_t i = 0; i < size; ++i) {
-            const lmRec &rec = block[i];
-            if (!rec.isActive())
-                continue;
-            scan.anyIdTwice |= Scan::mark(scan.idOnce, scan.idTwice, rec.id);
-            names.enter(hashes[i]);
-        }
-        for (std::size_t i = 0; i < size; ++i) {
             const std::size_t n = first + i;
             const lmRec &rec = block[i];
             // A record that is not active always has a finding (de-activated, empty, half-active
@@ -304,6 +319,8 @@ void Validator::checkAll(const lmT &set)
                 state[n] = kVisit;
                 continue;
             }
+            scan.anyIdTwice |= Scan::mark(scan.idOnce, scan.idTwice, rec.id);
+            names.enter(hashes[i]);
             std::int32_t x = xs[i], y = ys[i];
             bool placed = fast[i];
             if (!placed)
@@ -313,14 +330,12 @@ void Validator::checkAll(const lmT &set)
                     y = at->y;
                 }
             bool clean = placed && cleanAloneRecord(rec, x, y, settings_.kind, loFiles);
-            if (placed) {
-                if (const int winner = scan.winner(x, y); winner != 0) {
+            if (placed)
+                if (const int winner = scan.winnerThenPlace(static_cast<int>(n), x, y); winner != 0) {
                     winners.emplace_back(static_cast<std::int32_t>(n), winner);
                     clean = false;
                 }
-                scan.place(static_cast<int>(n), x, y);
-            }
-            state[n] |= clean ? kActive : kActive | kVisit;
+            state[n] = clean ? kActive : kActive | kVisit;
         }
     }
 
