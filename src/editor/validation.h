@@ -116,6 +116,9 @@ public:
         const std::size_t bit = bitOf(kind, type, number);
         return (bits_[bit / 64] >> (bit % 64)) & 1u;
     }
+    // The bits of one kind's files, bit (type << 8 | number): for a check of many records of one
+    // kind.
+    const std::uint64_t *bitsOf(LandmarkKind kind) const { return bits_.data() + bitOf(kind, 0, 0) / 64; }
 
 private:
     static std::size_t bitOf(LandmarkKind kind, std::uint8_t type, std::uint8_t number)

@@ -292,7 +292,7 @@ void Validator::checkAll(const lmT &set)
     const std::unique_ptr<std::uint32_t[]> nameHashes =
         std::make_unique_for_overwrite<std::uint32_t[]>(records + 1);
     std::vector<std::pair<std::int32_t, std::int32_t>> winners; // (record, the record winning its clicks)
-    const LoFileIndex *loFiles = loFiles_.get();
+    const std::uint64_t *loBits = loFiles_ ? loFiles_->bitsOf(settings_.kind) : nullptr;
     // In blocks of records that stay in the first-level cache: the pixels of a block first, then
     // the names' hashes, each a loop whose records the processor overlaps, then the rest record by
     // record.
@@ -329,7 +329,7 @@ void Validator::checkAll(const lmT &set)
                     x = at->x;
                     y = at->y;
                 }
-            bool clean = placed && cleanAloneRecord(rec, x, y, settings_.kind, loFiles);
+            bool clean = placed && cleanAloneRecord(rec, x, y, settings_.kind, loBits);
             if (placed)
                 if (const int winner = scan.winnerThenPlace(static_cast<int>(n), x, y); winner != 0) {
                     winners.emplace_back(static_cast<std::int32_t>(n), winner);

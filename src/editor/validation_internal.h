@@ -127,17 +127,26 @@ constexpr int kLastListedType = 8;
 // findings of checkRecord, mirrored. No LO files: their check is left out. A record placed in the
 // frame has finite coordinates (the conversions place no other), so only its elevation and
 // rotation are tested for that; every test is made, without a branch between them, since nearly
-// every record passes them all.
+// every record passes them all. The LO files are those of the record's kind as
+// LoFileIndex::bitsOf gives them.
 inline bool cleanAloneRecord(const lmRec &rec, std::int32_t x, std::int32_t y, LandmarkKind kind,
-                             const LoFileIndex *loFiles)
+                             const std::uint64_t *loBits)
 {
     const bool onFrame = static_cast<std::uint32_t>(x) < static_cast<std::uint32_t>(kFrameWidth) &&
                          static_cast<std::uint32_t>(y) < static_cast<std::uint32_t>(kFrameHeight);
-    const bool loFile = loFiles == nullptr || loFiles->holds(kind, rec.lotype, rec.lonum);
+    const unsigned file = unsigned{rec.lotype} << 8 | rec.lonum;
+    const bool loFile = loBits == nullptr || ((loBits[file / 64] >> (file % 64)) & 1u) != 0;
     const bool listed = kind != LandmarkKind::Landmarks || rec.lotype <= kLastListedType;
     const bool elevation = std::isfinite(rec.elev);
     const bool rotation = rec.rota >= 0 && rec.rota <= 360; // false for NaN
     return static_cast<bool>(onFrame & loFile & listed & elevation & rotation);
+}
+
+// The same, with the folder's LO files (nullptr: the LO file check left out).
+inline bool cleanAloneRecord(const lmRec &rec, std::int32_t x, std::int32_t y, LandmarkKind kind,
+                             const LoFileIndex *loFiles)
+{
+    return cleanAloneRecord(rec, x, y, kind, loFiles ? loFiles->bitsOf(kind) : nullptr);
 }
 
 } // namespace vandor::checking
