@@ -369,7 +369,17 @@ void Validator::checkAll(const lmT &set)
 
     // The records that may have findings, in record order.
     std::size_t idAt = 0, nameAt = 0, winnerAt = 0;
+    constexpr std::uint64_t kVisitBytes = 0x0101010101010101u * kVisit;
     for (std::size_t n = 1; n <= records; ++n) {
+        // Past eight records at once while none of them is to be visited.
+        if (n + 8 <= records + 1) {
+            std::uint64_t eight;
+            std::memcpy(&eight, &state[n], sizeof eight);
+            if ((eight & kVisitBytes) == 0) {
+                n += 7;
+                continue;
+            }
+        }
         if ((state[n] & kVisit) == 0)
             continue;
         const int r = static_cast<int>(n);
