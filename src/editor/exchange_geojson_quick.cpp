@@ -112,6 +112,40 @@ private:
     int depth_ = 0;
 };
 
+// RapidJSON's in-place stream (rapidjson::InsituStringStream), except that a string is written
+// back only from its first escape on: before that, each character would go back to the very place
+// it was read from. The handlers read each key just after it is parsed, and a key's bytes freshly
+// stored one at a time cannot be loaded as a word until the stores are done; left alone, they are
+// plain reads of the text.
+class InPlaceStream {
+public:
+    using Ch = char;
+
+    explicit InPlaceStream(char *text) : src_(text), dst_(nullptr), head_(text) {}
+
+    Ch Peek() const { return *src_; }
+    Ch Take() { return *src_++; }
+    std::size_t Tell() const { return static_cast<std::size_t>(src_ - head_); }
+
+    Ch *PutBegin() { return dst_ = src_; }
+    // RapidJSON puts each character after taking it, and the decoded text is never longer than
+    // the text it comes from: the character goes where it was read from until an escape has made
+    // the decoded text shorter.
+    void Put(Ch c)
+    {
+        if (dst_ != src_ - 1)
+            *dst_ = c;
+        ++dst_;
+    }
+    std::size_t PutEnd(Ch *begin) const { return static_cast<std::size_t>(dst_ - begin); }
+    void Flush() {}
+
+private:
+    char *src_;
+    char *dst_;
+    char *head_;
+};
+
 // RapidJSON's check of one UTF-8 sequence writes the bytes it passes; here they go nowhere.
 struct NoOutput {
     void Put(char) {}
@@ -196,6 +230,15 @@ struct TextCopy {
 
 } // namespace
 
+} // namespace vandor::exchange
+
+// The stream is copied into the parser's locals, as RapidJSON's own in-place stream is.
+template <> struct rapidjson::StreamTraits<vandor::exchange::InPlaceStream> {
+    enum { copyOptimization = 1 };
+};
+
+namespace vandor::exchange {
+
 std::optional<ImportedSet> importGeoJsonQuickly(std::string_view text, const std::string &fileName)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
@@ -213,7 +256,7 @@ std::optional<ImportedSet> importGeoJsonQuickly(std::string_view text, const std
 
     GeoJsonEvents events(fileName, size, true);
     QuickEvents quick(events, escapesLowSurrogate);
-    rapidjson::InsituStringStream stream(copy.bytes);
+    InPlaceStream stream(copy.bytes);
     rapidjson::Reader reader;
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     if (reader.Parse<kFlags>(stream, quick).IsError() || stream.Tell() != size)
