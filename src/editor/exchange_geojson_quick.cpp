@@ -51,19 +51,19 @@ public:
     bool Double(double) { return false; }
     bool RawNumber(const char *text, rapidjson::SizeType size, bool)
     {
+        // An integer is read whole as one; a fraction or an exponent stops the integer's reading
+        // short of the end, and the number is read again as a single.
         const char *end = text + size;
-        if (std::none_of(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
-            if (text[0] == '-') {
-                std::int64_t v = 0;
-                const std::from_chars_result r = std::from_chars(text, end, v);
-                if (r.ec == std::errc() && r.ptr == end)
-                    return to_.integer(v);
-            } else {
-                std::uint64_t v = 0;
-                const std::from_chars_result r = std::from_chars(text, end, v);
-                if (r.ec == std::errc() && r.ptr == end)
-                    return to_.unsignedInteger(v);
-            }
+        if (text[0] == '-') {
+            std::int64_t v = 0;
+            const std::from_chars_result r = std::from_chars(text, end, v);
+            if (r.ec == std::errc() && r.ptr == end)
+                return to_.integer(v);
+        } else {
+            std::uint64_t v = 0;
+            const std::from_chars_result r = std::from_chars(text, end, v);
+            if (r.ec == std::errc() && r.ptr == end)
+                return to_.unsignedInteger(v);
         }
         float v = 0;
         const std::from_chars_result r = std::from_chars(text, end, v);
@@ -159,24 +159,43 @@ struct NoOutput {
 // nlohmann-json words the refusal. `escapesLowSurrogate` tells whether the text holds a
 // \u escape of a low surrogate (\uDC00 to \uDFFF), alone or as the second half of a pair: only
 // then can a string hold a lone one (QuickEvents).
-bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurrogate)
+// The bytes of `word` that need a look (set high bits): those above 0x7F, below 0x20, and
+// backslashes. Whether any does is exact; of several, only the lowest is (the borrows of the tests
+// run only upwards).
+constexpr std::uint64_t markedBytes(std::uint64_t word)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    const std::uint64_t belowBlank = (word - 0x20 * kOnes) & ~word & kHighBits; // bytes below 0x20
+    const std::uint64_t noBackslash = word ^ (0x5C * kOnes);                    // a backslash as 0
+    const std::uint64_t backslash = (noBackslash - kOnes) & ~noBackslash & kHighBits;
+    return (word & kHighBits) | belowBlank | backslash;
+}
+
+bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurrogate)
+{
     const char *p = text.data();
     const char *end = p + text.size();
     char *q = to;
     escapesLowSurrogate = false;
     while (p < end) {
+        // Most of a feature's text is plain: 32 bytes at a time up to the block that holds a byte
+        // to look at, which the steps below take.
+        while (end - p >= 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, p, 32);
+            if ((markedBytes(words[0]) | markedBytes(words[1]) | markedBytes(words[2]) |
+                 markedBytes(words[3])) != 0)
+                break;
+            std::memcpy(q, words, 32);
+            p += 32;
+            q += 32;
+        }
         if (end - p >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, p, 8);
             std::memcpy(q, &word, 8);
-            const std::uint64_t belowBlank = (word - 0x20 * kOnes) & ~word & kHighBits; // bytes below 0x20
-            const std::uint64_t noBackslash = word ^ (0x5C * kOnes);                    // a backslash as 0
-            const std::uint64_t backslash = (noBackslash - kOnes) & ~noBackslash & kHighBits;
-            const std::uint64_t marked = (word & kHighBits) | belowBlank | backslash;
-            // The lowest marked byte is exact (the borrows of the tests above run only upwards):
-            // the bytes before it are plain, and copied already.
+            const std::uint64_t marked = markedBytes(word);
+            // The bytes before the lowest marked one are plain, and copied already.
             const std::size_t plain =
                 marked == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marked)) / 8;
             p += plain;
