@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -550,6 +551,40 @@ TEST(ExchangeImport, GeoJsonBytesThatNeedALookAreFoundAtEveryPlaceInAWord)
                     EXPECT_EQ(alone->records[1].nameText(), name);
                 }
             }
+}
+
+// The quick reader leaves a string where it lies in the text until its first escape, and decodes
+// it elsewhere from there on: keys and texts with escapes at the start, amid and at the end must be
+// taken by the quick reader itself, as nlohmann-json takes them.
+TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
+{
+    const std::string good = twoRecordGeoJson();
+    const struct {
+        const char *name;
+        const char *from;
+        const char *to;
+        const char *nameText; // of record 2
+    } rows[] = {
+        {"escape opening a key", "\"elevation\":150", "\"\\u0065levation\":150", "Two"},
+        {"escape amid a key", "\"elevation\":150", "\"elev\\u0061tion\":150", "Two"},
+        {"escape closing a key", "\"lo_file\"", "\"lo_fil\\u0065\"", "Two"},
+        {"escape amid a name", "\"name\":\"Two\"", "\"name\":\"T\\u0077o\"", "Two"},
+        {"escapes one after another", "\"name\":\"Two\"", "\"name\":\"\\\"T\\/w\\u006F\\\"\"", "\"T/wo\""},
+        {"escape amid the LO file's name", "\"lo020A1F.dat\"", "\"lo020A1F\\u002edat\"", "Two"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string text = editedText(good, row.from, row.to);
+        const std::optional<ImportedSet> quick = exchange::importGeoJsonQuickly(text, "g.geojson");
+        ASSERT_TRUE(quick);
+        const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(text, "g.geojson");
+        ASSERT_TRUE(alone) << alone.error().message();
+        ASSERT_EQ(quick->records.size(), 2u);
+        EXPECT_EQ(quick->records[1].nameText(), row.nameText);
+        EXPECT_EQ(quick->header, alone->header);
+        EXPECT_EQ(landmarkFileBytes({*quick->header, quick->records, quick->trailing}),
+                  landmarkFileBytes({*alone->header, alone->records, alone->trailing}));
+    }
 }
 
 TEST(ExchangeImport, GeoJsonFeaturesInAnotherOrderAreStoredInRecordOrder)
