@@ -190,6 +190,8 @@ bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurroga
             p += 32;
             q += 32;
         }
+        if (p == end)
+            break;
         if (end - p >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, p, 8);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -584,6 +585,24 @@ TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
         EXPECT_EQ(quick->header, alone->header);
         EXPECT_EQ(landmarkFileBytes({*quick->header, quick->records, quick->trailing}),
                   landmarkFileBytes({*alone->header, alone->records, alone->trailing}));
+    }
+}
+
+// The quick reader's check of the text goes through plain bytes in blocks: a text that ends with
+// the last byte of a block, or anywhere after it, is read up to its end and no further (the text
+// lies in memory of its own size, where a sanitizer build sees a read past it).
+TEST(ExchangeImport, GeoJsonTextsOfEveryLengthAreReadUpToTheirEnd)
+{
+    const std::string good = twoRecordGeoJson();
+    for (std::size_t blanks = 0; blanks < 40; ++blanks) {
+        SCOPED_TRACE(std::to_string(blanks) + " blanks at the end");
+        const std::string text = good + std::string(blanks, ' ');
+        const auto own = std::make_unique_for_overwrite<char[]>(text.size());
+        std::memcpy(own.get(), text.data(), text.size());
+        const std::optional<ImportedSet> quick =
+            exchange::importGeoJsonQuickly(std::string_view(own.get(), text.size()), "g.geojson");
+        ASSERT_TRUE(quick);
+        EXPECT_EQ(quick->records.size(), 2u);
     }
 }
 
