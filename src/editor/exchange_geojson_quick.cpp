@@ -151,14 +151,6 @@ struct NoOutput {
     void Put(char) {}
 };
 
-// Copies the text to `to` for the quick reader, and says whether that reader may read it: UTF-8
-// without a zero byte or a control character from 0x1A to 0x1F. RFC 8259 allows bytes above 0x7F
-// only within strings, so this is the check of every string's encoding that nlohmann-json makes,
-// done once over the whole text, eight plain ASCII bytes at a time as they are copied. RapidJSON
-// takes a zero byte for the end of the text; a control character is refused by both parsers, and
-// nlohmann-json words the refusal. `escapesLowSurrogate` tells whether the text holds a
-// \u escape of a low surrogate (\uDC00 to \uDFFF), alone or as the second half of a pair: only
-// then can a string hold a lone one (QuickEvents).
 // The bytes of `word` that need a look (set high bits): those above 0x7F, below 0x20, and
 // backslashes. Whether any does is exact; of several, only the lowest is (the borrows of the tests
 // run only upwards).
@@ -171,6 +163,14 @@ constexpr std::uint64_t markedBytes(std::uint64_t word)
     return (word & kHighBits) | belowBlank | backslash;
 }
 
+// Copies the text to `to` for the quick reader, and says whether that reader may read it: UTF-8
+// without a zero byte or a control character from 0x1A to 0x1F. RFC 8259 allows bytes above 0x7F
+// only within strings, so this is the check of every string's encoding that nlohmann-json makes,
+// done once over the whole text, plain ASCII bytes 32 and then 8 at a time as they are copied.
+// RapidJSON takes a zero byte for the end of the text; a control character is refused by both
+// parsers, and nlohmann-json words the refusal. `escapesLowSurrogate` tells whether the text holds a
+// \u escape of a low surrogate (\uDC00 to \uDFFF), alone or as the second half of a pair: only
+// then can a string hold a lone one (QuickEvents).
 bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurrogate)
 {
     const char *p = text.data();

@@ -505,9 +505,9 @@ TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
     }
 }
 
-// The quick reader's copy of the text checks eight bytes at a time and looks closer only from the
-// first byte that needs it: a byte above 0x7F, below 0x20 or a backslash must be found wherever it
-// falls within those eight, in the name and in a member the import passes over.
+// The quick reader's copy of the text checks 32 and then eight bytes at a time and looks closer
+// only from the first byte that needs it: a byte above 0x7F, below 0x20 or a backslash must be
+// found wherever it falls within those eight, in the name and in a member the import passes over.
 TEST(ExchangeImport, GeoJsonBytesThatNeedALookAreFoundAtEveryPlaceInAWord)
 {
     const std::string good = twoRecordGeoJson();
