@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "common/text.h"
 #include "editor/name_text.h"
@@ -177,6 +178,30 @@ std::optional<FieldError> checkLoFile(std::string_view loFile, const lmRec &rec)
     return std::nullopt;
 }
 
+// The common cases of integerField and singleField, taken without a call that returns an
+// optional error: a JSON integer within range, and a JSON number that is a finite single or an
+// integer. The others, and every refusal, go through the field readers.
+bool plainInteger(const FieldValue &v, std::uint64_t least, std::uint64_t most, std::uint64_t &out)
+{
+    if (v.type != FieldValue::Type::Unsigned || v.unsignedValue < least || v.unsignedValue > most)
+        return false;
+    out = v.unsignedValue;
+    return true;
+}
+
+bool plainSingle(const FieldValue &v, float &out)
+{
+    if (v.type == FieldValue::Type::Single && !std::isinf(v.single)) {
+        out = v.single;
+        return true;
+    }
+    if (v.type == FieldValue::Type::Unsigned) {
+        out = static_cast<float>(v.unsignedValue); // as singleField rounds it
+        return true;
+    }
+    return false;
+}
+
 bool isActivePosition(float lat, float lon)
 {
     return lat > 0 && lon > 0;
@@ -269,29 +294,34 @@ std::optional<FieldError> checkRecord(const std::array<FieldValue, kColumnCount>
 {
     lmRec &rec = out.rec;
     std::uint64_t v = 0;
-    if (auto e = integerField(fields[kRecord], "record", 1, lmT::kMaxCount, v))
-        return e;
+    if (!plainInteger(fields[kRecord], 1, lmT::kMaxCount, v))
+        if (auto e = integerField(fields[kRecord], "record", 1, lmT::kMaxCount, v))
+            return e;
     out.number = static_cast<std::size_t>(v);
-    if (auto e = integerField(fields[kId], "id", 0, 65535, v))
-        return e;
+    if (!plainInteger(fields[kId], 0, 65535, v))
+        if (auto e = integerField(fields[kId], "id", 0, 65535, v))
+            return e;
     rec.id = static_cast<std::uint16_t>(v);
     std::uint8_t *bytes[] = {&rec.unk1, &rec.unk2, &rec.lotype, &rec.lonum, &rec.side};
     for (std::size_t c = kUnk1; c <= kSide; ++c) {
-        if (auto e = integerField(fields[c], kExchangeColumns[c], 0, 255, v))
-            return e;
+        if (!plainInteger(fields[c], 0, 255, v))
+            if (auto e = integerField(fields[c], kExchangeColumns[c], 0, 255, v))
+                return e;
         *bytes[c - kUnk1] = static_cast<std::uint8_t>(v);
     }
     bool active = false;
     if (auto e = booleanField(fields[kActive], "active", active))
         return e;
-    if (auto e = singleField(fields[kLatitude], "latitude", rec.ncord))
-        return e;
-    if (auto e = singleField(fields[kLongitude], "longitude", rec.ecord))
-        return e;
-    if (auto e = singleField(fields[kElevation], "elevation", rec.elev))
-        return e;
-    if (auto e = singleField(fields[kRotation], "rotation", rec.rota))
-        return e;
+    const std::pair<float *, const char *> singles[] = {{&rec.ncord, "latitude"},
+                                                        {&rec.ecord, "longitude"},
+                                                        {&rec.elev, "elevation"},
+                                                        {&rec.rota, "rotation"}};
+    for (std::size_t c = kLatitude; c <= kRotation; ++c) {
+        const auto &[to, field] = singles[c - kLatitude];
+        if (!plainSingle(fields[c], *to))
+            if (auto e = singleField(fields[c], field, *to))
+                return e;
+    }
     std::string_view name, tail, loFile;
     if (auto e = textField(fields[kName], "name", name))
         return e;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,13 +34,29 @@ inline FieldValue typed(FieldValue::Type type)
 enum class Frame { Root, Collection, Features, Feature, Properties, Geometry, Coordinates, Vandor, Other };
 
 // Equality of short texts, compared in place: the keys of a feature are a few bytes each, less
-// than the call of a library comparison costs.
+// than the call of a library comparison costs. From 4 to 16 bytes the text is compared as two
+// words that overlap in the middle (the first and the last 4 or 8 bytes), without a loop whose
+// end, different from key to key, the processor would mispredict.
 inline bool sameText(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
+    const std::size_t n = a.size();
+    if (n != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
+    const char *p = a.data(), *q = b.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 8), std::memcpy(&p1, p + n - 8, 8);
+        std::memcpy(&q0, q, 8), std::memcpy(&q1, q + n - 8, 8);
+        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        std::uint32_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 4), std::memcpy(&p1, p + n - 4, 4);
+        std::memcpy(&q0, q, 4), std::memcpy(&q1, q + n - 4, 4);
+        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i])
             return false;
     return true;
 }

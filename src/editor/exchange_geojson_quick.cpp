@@ -51,19 +51,19 @@ public:
     bool Double(double) { return false; }
     bool RawNumber(const char *text, rapidjson::SizeType size, bool)
     {
+        // An integer is read whole as one; a fraction or an exponent stops the integer's reading
+        // short of the end, and the number is read again as a single.
         const char *end = text + size;
-        if (std::none_of(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
-            if (text[0] == '-') {
-                std::int64_t v = 0;
-                const std::from_chars_result r = std::from_chars(text, end, v);
-                if (r.ec == std::errc() && r.ptr == end)
-                    return to_.integer(v);
-            } else {
-                std::uint64_t v = 0;
-                const std::from_chars_result r = std::from_chars(text, end, v);
-                if (r.ec == std::errc() && r.ptr == end)
-                    return to_.unsignedInteger(v);
-            }
+        if (text[0] == '-') {
+            std::int64_t v = 0;
+            const std::from_chars_result r = std::from_chars(text, end, v);
+            if (r.ec == std::errc() && r.ptr == end)
+                return to_.integer(v);
+        } else {
+            std::uint64_t v = 0;
+            const std::from_chars_result r = std::from_chars(text, end, v);
+            if (r.ec == std::errc() && r.ptr == end)
+                return to_.unsignedInteger(v);
         }
         float v = 0;
         const std::from_chars_result r = std::from_chars(text, end, v);
@@ -112,37 +112,92 @@ private:
     int depth_ = 0;
 };
 
+// RapidJSON's in-place stream (rapidjson::InsituStringStream), except that a string is written
+// back only from its first escape on: before that, each character would go back to the very place
+// it was read from. The handlers read each key just after it is parsed, and a key's bytes freshly
+// stored one at a time cannot be loaded as a word until the stores are done; left alone, they are
+// plain reads of the text.
+class InPlaceStream {
+public:
+    using Ch = char;
+
+    explicit InPlaceStream(char *text) : src_(text), dst_(nullptr), head_(text) {}
+
+    Ch Peek() const { return *src_; }
+    Ch Take() { return *src_++; }
+    std::size_t Tell() const { return static_cast<std::size_t>(src_ - head_); }
+
+    Ch *PutBegin() { return dst_ = src_; }
+    // RapidJSON puts each character after taking it, and the decoded text is never longer than
+    // the text it comes from: the character goes where it was read from until an escape has made
+    // the decoded text shorter.
+    void Put(Ch c)
+    {
+        if (dst_ != src_ - 1)
+            *dst_ = c;
+        ++dst_;
+    }
+    std::size_t PutEnd(Ch *begin) const { return static_cast<std::size_t>(dst_ - begin); }
+    void Flush() {}
+
+private:
+    char *src_;
+    char *dst_;
+    char *head_;
+};
+
 // RapidJSON's check of one UTF-8 sequence writes the bytes it passes; here they go nowhere.
 struct NoOutput {
     void Put(char) {}
 };
 
+// The bytes of `word` that need a look (set high bits): those above 0x7F, below 0x20, and
+// backslashes. Whether any does is exact; of several, only the lowest is (the borrows of the tests
+// run only upwards).
+constexpr std::uint64_t markedBytes(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    const std::uint64_t belowBlank = (word - 0x20 * kOnes) & ~word & kHighBits; // bytes below 0x20
+    const std::uint64_t noBackslash = word ^ (0x5C * kOnes);                    // a backslash as 0
+    const std::uint64_t backslash = (noBackslash - kOnes) & ~noBackslash & kHighBits;
+    return (word & kHighBits) | belowBlank | backslash;
+}
+
 // Copies the text to `to` for the quick reader, and says whether that reader may read it: UTF-8
 // without a zero byte or a control character from 0x1A to 0x1F. RFC 8259 allows bytes above 0x7F
 // only within strings, so this is the check of every string's encoding that nlohmann-json makes,
-// done once over the whole text, eight plain ASCII bytes at a time as they are copied. RapidJSON
-// takes a zero byte for the end of the text; a control character is refused by both parsers, and
-// nlohmann-json words the refusal. `escapesLowSurrogate` tells whether the text holds a
+// done once over the whole text, plain ASCII bytes 32 and then 8 at a time as they are copied.
+// RapidJSON takes a zero byte for the end of the text; a control character is refused by both
+// parsers, and nlohmann-json words the refusal. `escapesLowSurrogate` tells whether the text holds a
 // \u escape of a low surrogate (\uDC00 to \uDFFF), alone or as the second half of a pair: only
 // then can a string hold a lone one (QuickEvents).
 bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurrogate)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
     const char *p = text.data();
     const char *end = p + text.size();
     char *q = to;
     escapesLowSurrogate = false;
     while (p < end) {
+        // Most of a feature's text is plain: 32 bytes at a time up to the block that holds a byte
+        // to look at, which the steps below take.
+        while (end - p >= 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, p, 32);
+            if ((markedBytes(words[0]) | markedBytes(words[1]) | markedBytes(words[2]) |
+                 markedBytes(words[3])) != 0)
+                break;
+            std::memcpy(q, words, 32);
+            p += 32;
+            q += 32;
+        }
+        if (p == end)
+            break;
         if (end - p >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, p, 8);
             std::memcpy(q, &word, 8);
-            const std::uint64_t belowBlank = (word - 0x20 * kOnes) & ~word & kHighBits; // bytes below 0x20
-            const std::uint64_t noBackslash = word ^ (0x5C * kOnes);                    // a backslash as 0
-            const std::uint64_t backslash = (noBackslash - kOnes) & ~noBackslash & kHighBits;
-            const std::uint64_t marked = (word & kHighBits) | belowBlank | backslash;
-            // The lowest marked byte is exact (the borrows of the tests above run only upwards):
-            // the bytes before it are plain, and copied already.
+            const std::uint64_t marked = markedBytes(word);
+            // The bytes before the lowest marked one are plain, and copied already.
             const std::size_t plain =
                 marked == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marked)) / 8;
             p += plain;
@@ -196,6 +251,15 @@ struct TextCopy {
 
 } // namespace
 
+} // namespace vandor::exchange
+
+// The stream is copied into the parser's locals, as RapidJSON's own in-place stream is.
+template <> struct rapidjson::StreamTraits<vandor::exchange::InPlaceStream> {
+    enum { copyOptimization = 1 };
+};
+
+namespace vandor::exchange {
+
 std::optional<ImportedSet> importGeoJsonQuickly(std::string_view text, const std::string &fileName)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
@@ -213,7 +277,7 @@ std::optional<ImportedSet> importGeoJsonQuickly(std::string_view text, const std
 
     GeoJsonEvents events(fileName, size, true);
     QuickEvents quick(events, escapesLowSurrogate);
-    rapidjson::InsituStringStream stream(copy.bytes);
+    InPlaceStream stream(copy.bytes);
     rapidjson::Reader reader;
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     if (reader.Parse<kFlags>(stream, quick).IsError() || stream.Tell() != size)

@@ -1,6 +1,7 @@
 #include "editor/landmark_exchange.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -40,14 +41,22 @@ ExchangeSet exchangeSetOfSet(const lmT &set)
 
 Bytes landmarkFileBytes(const ExchangeSet &set)
 {
-    Bytes bytes(lmT::kHeaderSize + set.records.size() * lmRec::kSize + set.trailing.size());
-    std::copy(set.header.begin(), set.header.end(), bytes.begin());
-    std::uint8_t *p = bytes.data() + lmT::kHeaderSize;
-    for (const lmRec &rec : set.records) {
-        rec.encode(p);
-        p += lmRec::kSize;
+    // The records are encoded a few dozen at a time on the stack and appended: a vector made at its
+    // full size would first be filled with zeros that are overwritten at once (4 MB for a full
+    // set, most of it fresh memory).
+    Bytes bytes;
+    bytes.reserve(lmT::kHeaderSize + set.records.size() * lmRec::kSize + set.trailing.size());
+    bytes.insert(bytes.end(), set.header.begin(), set.header.end());
+    constexpr std::size_t kChunk = 64;
+    std::array<std::uint8_t, kChunk * lmRec::kSize> chunk;
+    for (std::size_t first = 0; first < set.records.size(); first += kChunk) {
+        const std::size_t count = std::min(kChunk, set.records.size() - first);
+        for (std::size_t i = 0; i < count; ++i)
+            set.records[first + i].encode(chunk.data() + i * lmRec::kSize);
+        bytes.insert(bytes.end(), chunk.begin(),
+                     chunk.begin() + static_cast<std::ptrdiff_t>(count * lmRec::kSize));
     }
-    std::copy(set.trailing.begin(), set.trailing.end(), p);
+    bytes.insert(bytes.end(), set.trailing.begin(), set.trailing.end());
     return bytes;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -503,9 +505,9 @@ TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
     }
 }
 
-// The quick reader's copy of the text checks eight bytes at a time and looks closer only from the
-// first byte that needs it: a byte above 0x7F, below 0x20 or a backslash must be found wherever it
-// falls within those eight, in the name and in a member the import passes over.
+// The quick reader's copy of the text checks 32 and then eight bytes at a time and looks closer
+// only from the first byte that needs it: a byte above 0x7F, below 0x20 or a backslash must be
+// found wherever it falls within those eight, in the name and in a member the import passes over.
 TEST(ExchangeImport, GeoJsonBytesThatNeedALookAreFoundAtEveryPlaceInAWord)
 {
     const std::string good = twoRecordGeoJson();
@@ -550,6 +552,58 @@ TEST(ExchangeImport, GeoJsonBytesThatNeedALookAreFoundAtEveryPlaceInAWord)
                     EXPECT_EQ(alone->records[1].nameText(), name);
                 }
             }
+}
+
+// The quick reader leaves a string where it lies in the text until its first escape, and decodes
+// it elsewhere from there on: keys and texts with escapes at the start, amid and at the end must be
+// taken by the quick reader itself, as nlohmann-json takes them.
+TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
+{
+    const std::string good = twoRecordGeoJson();
+    const struct {
+        const char *name;
+        const char *from;
+        const char *to;
+        const char *nameText; // of record 2
+    } rows[] = {
+        {"escape opening a key", "\"elevation\":150", "\"\\u0065levation\":150", "Two"},
+        {"escape amid a key", "\"elevation\":150", "\"elev\\u0061tion\":150", "Two"},
+        {"escape closing a key", "\"lo_file\"", "\"lo_fil\\u0065\"", "Two"},
+        {"escape amid a name", "\"name\":\"Two\"", "\"name\":\"T\\u0077o\"", "Two"},
+        {"escapes one after another", "\"name\":\"Two\"", "\"name\":\"\\\"T\\/w\\u006F\\\"\"", "\"T/wo\""},
+        {"escape amid the LO file's name", "\"lo020A1F.dat\"", "\"lo020A1F\\u002edat\"", "Two"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string text = editedText(good, row.from, row.to);
+        const std::optional<ImportedSet> quick = exchange::importGeoJsonQuickly(text, "g.geojson");
+        ASSERT_TRUE(quick);
+        const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(text, "g.geojson");
+        ASSERT_TRUE(alone) << alone.error().message();
+        ASSERT_EQ(quick->records.size(), 2u);
+        EXPECT_EQ(quick->records[1].nameText(), row.nameText);
+        EXPECT_EQ(quick->header, alone->header);
+        EXPECT_EQ(landmarkFileBytes({*quick->header, quick->records, quick->trailing}),
+                  landmarkFileBytes({*alone->header, alone->records, alone->trailing}));
+    }
+}
+
+// The quick reader's check of the text goes through plain bytes in blocks: a text that ends with
+// the last byte of a block, or anywhere after it, is read up to its end and no further (the text
+// lies in memory of its own size, where a sanitizer build sees a read past it).
+TEST(ExchangeImport, GeoJsonTextsOfEveryLengthAreReadUpToTheirEnd)
+{
+    const std::string good = twoRecordGeoJson();
+    for (std::size_t blanks = 0; blanks < 40; ++blanks) {
+        SCOPED_TRACE(std::to_string(blanks) + " blanks at the end");
+        const std::string text = good + std::string(blanks, ' ');
+        const auto own = std::make_unique_for_overwrite<char[]>(text.size());
+        std::memcpy(own.get(), text.data(), text.size());
+        const std::optional<ImportedSet> quick =
+            exchange::importGeoJsonQuickly(std::string_view(own.get(), text.size()), "g.geojson");
+        ASSERT_TRUE(quick);
+        EXPECT_EQ(quick->records.size(), 2u);
+    }
 }
 
 TEST(ExchangeImport, GeoJsonFeaturesInAnotherOrderAreStoredInRecordOrder)
