@@ -1,6 +1,8 @@
 #include "editor/start_lists.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "common/text.h"
 
@@ -45,7 +47,20 @@ std::vector<std::string> rotationItems()
 
 std::string navigationLine(int n, const lmRec &rec)
 {
-    return decimal(n) + " " + rec.nameText();
+    std::string line;
+    appendNavigationLine(line, n, rec);
+    return line;
+}
+
+void appendNavigationLine(std::string &to, int n, const lmRec &rec)
+{
+    char number[12];
+    const std::to_chars_result digits = std::to_chars(number, number + sizeof number, n);
+    const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
+    const std::size_t nameLength =
+        zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data()) : rec.name.size();
+    to.reserve(to.size() + static_cast<std::size_t>(digits.ptr - number) + 1 + nameLength);
+    to.append(number, digits.ptr).append(" ").append(rec.name.data(), nameLength);
 }
 
 std::uint8_t elevRaiseAfterLoad(const lmT &set)

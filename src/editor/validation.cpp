@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -211,11 +210,8 @@ void Validator::checkRecord(const lmT &set, int n, const Indexed &ix, const Rela
     // their checks.
     const auto add = [&](FindingLevel level, const char *check, std::string_view what) {
         Finding &f = out.emplace_back(Finding{n, level, check, {}});
-        char number[12];
-        const auto digits = std::to_chars(number, number + sizeof number, n);
-        f.message.reserve(static_cast<std::size_t>(digits.ptr - number) + 1 + nameLength(rec) + 2 +
-                          what.size());
-        f.message.append(number, digits.ptr).append(" ").append(rec.name.data(), nameLength(rec));
+        f.message.reserve(16 + rec.name.size() + what.size());
+        appendNavigationLine(f.message, n, rec);
         f.message.append(": ").append(what);
     };
 
