@@ -10,10 +10,16 @@
 #include <optional>
 
 // Two positions at once in the SSE2 registers every x86-64 processor has; other processors take
-// the positions one by one.
+// the positions one by one. Where the processor has AVX2, four at once in its registers, chosen
+// when the program runs (GCC and Clang). Not in the Windows build: MinGW's compiler does not align
+// its stack to the 32 bytes that it may spill AVX registers to.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
 #define VANDOR_FRAME_PAIRS 1
+#if defined(__GNUC__) && !defined(_WIN32)
+#include <immintrin.h>
+#define VANDOR_FRAME_QUADS 1
+#endif
 #endif
 
 #include "editor/validation_internal.h"
@@ -238,10 +244,116 @@ __m128i lowWords(__m128d first, __m128d second)
 
 #endif
 
+#if defined(VANDOR_FRAME_QUADS)
+
+namespace {
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// The latitudes and the longitudes of records a, b, c and d, in 64-bit reals.
+__attribute__((target("avx2"))) void loadPositions(const lmRec *r, __m256d &lats, __m256d &lons)
+{
+    const auto pair = [](const lmRec &a, const lmRec &b) {
+        // a's latitude and longitude, then b's, as four singles.
+        const __m128 low = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(&a.ncord)));
+        return _mm_loadh_pi(low, reinterpret_cast<const __m64 *>(&b.ncord));
+    };
+    const __m128 ab = pair(r[0], r[1]), cd = pair(r[2], r[3]);
+    lats = _mm256_cvtps_pd(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0)));
+    lons = _mm256_cvtps_pd(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The low 32 bits of each of the four lanes.
+__attribute__((target("avx2"))) __m128i lowWords(__m256d v)
+{
+    const __m128 low = _mm_castpd_ps(_mm256_castpd256_pd128(v)), high = _mm_castpd_ps(_mm256_extractf128_pd(v, 1));
+    return _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// The map's constants of the four-lane way, each in every lane.
+struct QuadConstants {
+    __m256d leftLon, topLat, columnsPerDegree, negativeRowsPerDegree, reach;
+    __m256d series[8];
+};
+
+// fastPair of fast() below, four lanes wide: the same operations in the same order, so the same
+// bits (the build contracts no multiply and add into one, in these lanes as in the pairs).
+__attribute__((target("avx2"), always_inline)) inline void fastQuad(const QuadConstants &c, __m256d lat,
+                                                                    __m256d lon, __m256d &x, __m256d &y,
+                                                                    __m256d &ok)
+{
+    const __m256d round = _mm256_set1_pd(6755399441055744.0); // 1.5 * 2^52
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+    const __m256d column = _mm256_mul_pd(_mm256_sub_pd(lon, c.leftLon), c.columnsPerDegree);
+    const __m256d row = _mm256_mul_pd(_mm256_sub_pd(lat, c.topLat), c.negativeRowsPerDegree);
+    const __m256d u = _mm256_sub_pd(row, _mm256_set1_pd(kMiddleRow));
+    __m256d r = c.series[7];
+    for (std::size_t k = 7; k-- > 0;)
+        r = _mm256_add_pd(_mm256_mul_pd(r, u), c.series[k]);
+    const __m256d linear = _mm256_mul_pd(r, column);
+    const __m256d shift = _mm256_add_pd(_mm256_mul_pd(r, _mm256_set1_pd(-1000.0)), _mm256_set1_pd(1000.0));
+    const __m256d roundShift = _mm256_add_pd(shift, round), roundRow = _mm256_add_pd(row, round);
+    const __m256d nearLinear = _mm256_sub_pd(_mm256_add_pd(linear, round), round);
+    const __m256d nearShift = _mm256_sub_pd(roundShift, round), nearRow = _mm256_sub_pd(roundRow, round);
+    constexpr double kClear = 0.5 - kFastMargin;
+    const __m256d distance =
+        _mm256_max_pd(_mm256_max_pd(_mm256_and_pd(_mm256_sub_pd(linear, nearLinear), magnitude),
+                                    _mm256_and_pd(_mm256_sub_pd(shift, nearShift), magnitude)),
+                      _mm256_and_pd(_mm256_sub_pd(row, nearRow), magnitude));
+    ok = _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(u, magnitude), c.reach, _CMP_LE_OS),
+                       _mm256_cmp_pd(_mm256_and_pd(linear, magnitude), _mm256_set1_pd(kFastLimit), _CMP_LT_OS));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(distance, _mm256_set1_pd(kClear), _CMP_LT_OS));
+    x = _mm256_and_pd(ok, _mm256_add_pd(nearLinear, roundShift));
+    y = _mm256_and_pd(ok, roundRow);
+}
+
+// Each four lanes' bits to the low bit of a byte apiece, as in the pairs: four bools.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t spreadLanes(__m256d lanes)
+{
+    return (static_cast<std::uint32_t>(_mm256_movemask_pd(lanes)) * 0x204081u) & 0x01010101u;
+}
+
+} // namespace
+
+// The records of whole rounds of eight, two vectors of four; how many that was.
+__attribute__((target("avx2"))) std::size_t FramePositions::fastQuads(const lmRec *records, std::size_t count,
+                                                                      std::int32_t *x, std::int32_t *y,
+                                                                      bool *ok) const
+{
+    QuadConstants c;
+    c.leftLon = _mm256_set1_pd(leftLon_);
+    c.topLat = _mm256_set1_pd(topLat_);
+    c.columnsPerDegree = _mm256_set1_pd(columnsPerDegree_);
+    c.negativeRowsPerDegree = _mm256_set1_pd(-rowsPerDegree_);
+    c.reach = _mm256_set1_pd(seriesReach_);
+    for (std::size_t k = 0; k < 8; ++k)
+        c.series[k] = _mm256_set1_pd(ratioSeries_[k]);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256d lats0, lons0, lats1, lons1;
+        loadPositions(records + i, lats0, lons0);
+        loadPositions(records + i + 4, lats1, lons1);
+        __m256d x0, y0, ok0, x1, y1, ok1;
+        fastQuad(c, lats0, lons0, x0, y0, ok0);
+        fastQuad(c, lats1, lons1, x1, y1, ok1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(x + i), _mm256_set_m128i(lowWords(x1), lowWords(x0)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(y + i), _mm256_set_m128i(lowWords(y1), lowWords(y0)));
+        const std::uint64_t bytes = spreadLanes(ok0) | std::uint64_t{spreadLanes(ok1)} << 32;
+        std::memcpy(ok + i, &bytes, 8);
+    }
+    return i;
+}
+
+#endif
+
 void FramePositions::fast(const lmRec *records, std::size_t count, std::int32_t *x, std::int32_t *y,
                           bool *ok) const
 {
     std::size_t i = 0;
+#if defined(VANDOR_FRAME_QUADS)
+    if (kHasAvx2)
+        i = fastQuads(records, count, x, y, ok);
+#endif
 #if defined(VANDOR_FRAME_PAIRS)
     // fast(lat, lon) in the two lanes of a vector: the same operations on the same operands in the
     // same order, each an IEEE 64-bit operation rounded to nearest as the scalar code's (x86-64
@@ -294,7 +406,8 @@ void FramePositions::fast(const lmRec *records, std::size_t count, std::int32_t 
         x = _mm_and_pd(ok, _mm_add_pd(nearLinear, roundShift));
         y = _mm_and_pd(ok, roundRow);
     };
-    // Four records a round, two in each vector: the stores of four at once.
+    // Four records a round, two in each vector: the stores of four at once. After the rounds of
+    // eight in AVX2, the last few.
     for (; i + 4 <= count; i += 4) {
         __m128d lats01, lons01, lats23, lons23;
         loadPositions(records[i], records[i + 1], lats01, lons01);

@@ -67,6 +67,10 @@ public:
     void fast(const lmRec *records, std::size_t count, std::int32_t *x, std::int32_t *y, bool *ok) const;
 
 private:
+    // The block's whole rounds of eight records in AVX2 registers (x86-64 with AVX2 only); how
+    // many records that was.
+    std::size_t fastQuads(const lmRec *records, std::size_t count, std::int32_t *x, std::int32_t *y,
+                          bool *ok) const;
     std::optional<PixelPosition> exact(long double lat, long double lon) const;
     // The parallel ratio at a latitude, `row` its row in the frame as fast() computes it.
     double ratio(double latitude, double row) const;
