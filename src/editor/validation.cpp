@@ -163,8 +163,12 @@ Validator::Indexed Validator::indexFor(const lmRec &rec) const
 void Validator::setFindings(int n, std::vector<Finding> list)
 {
     // A full check sets the records' findings in record order, each after the last one held.
-    const auto at = findings_.empty() || findings_.rbegin()->first < n ? findings_.end() : findings_.find(n);
-    if (at != findings_.end()) {
+    const auto at = findings_.empty() || findings_.back().first < n
+                        ? findings_.end()
+                        : std::lower_bound(findings_.begin(), findings_.end(), n,
+                                           [](const auto &entry, int record) { return entry.first < record; });
+    const bool held = at != findings_.end() && at->first == n;
+    if (held) {
         for (const Finding &f : at->second)
             --counts_[static_cast<int>(f.level)];
         if (list.empty()) {
@@ -174,10 +178,10 @@ void Validator::setFindings(int n, std::vector<Finding> list)
     }
     for (const Finding &f : list)
         ++counts_[static_cast<int>(f.level)];
-    if (at != findings_.end())
+    if (held)
         at->second = std::move(list);
     else if (!list.empty())
-        findings_.emplace_hint(findings_.end(), n, std::move(list));
+        findings_.emplace(at, n, std::move(list));
 }
 
 void Validator::checkHeader(const lmT &set)
@@ -209,7 +213,10 @@ void Validator::checkRecord(const lmT &set, int n, const Indexed &ix, const Rela
     // makes a finding for each, and the temporaries of a chain of + cost more than the rest of
     // their checks.
     const auto add = [&](FindingLevel level, const char *check, std::string_view what) {
-        Finding &f = out.emplace_back(Finding{n, level, check, {}});
+        Finding &f = out.emplace_back();
+        f.record = n;
+        f.level = level;
+        f.check = check;
         f.message.reserve(16 + rec.name.size() + what.size());
         appendNavigationLine(f.message, n, rec);
         f.message.append(": ").append(what);
@@ -287,8 +294,9 @@ std::vector<Finding> Validator::findings() const
 const std::vector<Finding> &Validator::findingsOf(int n) const
 {
     static const std::vector<Finding> none;
-    const auto at = findings_.find(n);
-    return at == findings_.end() ? none : at->second;
+    const auto at = std::lower_bound(findings_.begin(), findings_.end(), n,
+                                     [](const auto &entry, int record) { return entry.first < record; });
+    return at == findings_.end() || at->first != n ? none : at->second;
 }
 
 std::size_t Validator::count(FindingLevel level) const

@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geometry/calibration.h"
@@ -256,8 +256,9 @@ private:
     std::vector<std::int32_t> cellHeads_; // the cells of the frame and the ring around it
     std::unordered_map<std::uint64_t, std::int32_t> farCells_; // the cells beyond that
     std::vector<std::int32_t> cellNext_;
-    // The records with findings (0: the whole file's), in record order.
-    std::map<int, std::vector<Finding>> findings_;
+    // The records with findings (0: the whole file's), in record order, each with its findings:
+    // a full check appends them in that order; a re-check replaces, adds or drops a record's.
+    std::vector<std::pair<int, std::vector<Finding>>> findings_;
     std::size_t counts_[3] = {0, 0, 0};
 };
 

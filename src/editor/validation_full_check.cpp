@@ -97,20 +97,23 @@ struct Validator::Scan {
     // later one.
     std::vector<std::uint64_t> idOnce = std::vector<std::uint64_t>(65536 / 64, 0);
     std::vector<std::uint64_t> idTwice = std::vector<std::uint64_t>(65536 / 64, 0);
-    bool anyIdTwice = false;
 
     static bool test(const std::vector<std::uint64_t> &bits, std::uint32_t i)
     {
         return (bits[i / 64] >> (i % 64)) & 1u;
     }
-    // Sets bit i in `once`, or in `twice` when `once` had it already; whether it was there.
-    static bool mark(std::vector<std::uint64_t> &once, std::vector<std::uint64_t> &twice, std::uint32_t i)
+    // Sets bit i in `once`, or in `twice` when `once` had it already.
+    static void mark(std::uint64_t *once, std::uint64_t *twice, std::uint32_t i)
     {
         const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-        const bool seen = (once[i / 64] & bit) != 0;
-        twice[i / 64] |= seen ? bit : 0;
-        once[i / 64] |= bit;
-        return seen;
+        const std::uint64_t word = once[i / 64];
+        twice[i / 64] |= word & bit;
+        once[i / 64] = word | bit;
+    }
+    // Whether any id was marked twice.
+    bool anyIdTwice() const
+    {
+        return std::any_of(idTwice.begin(), idTwice.end(), [](std::uint64_t w) { return w != 0; });
     }
 
     static bool flat(std::int32_t cx, std::int32_t cy)
@@ -293,6 +296,8 @@ void Validator::checkAll(const lmT &set)
         std::make_unique_for_overwrite<std::uint32_t[]>(records + 1);
     std::vector<std::pair<std::int32_t, std::int32_t>> winners; // (record, the record winning its clicks)
     const std::uint64_t *loBits = loFiles_ ? loFiles_->bitsOf(settings_.kind) : nullptr;
+    std::uint64_t *idOnce = scan.idOnce.data();
+    std::uint64_t *idTwice = scan.idTwice.data();
     // In blocks of records that stay in the first-level cache: the pixels of a block first, then
     // the names' hashes, each a loop whose records the processor overlaps, then the rest record by
     // record.
@@ -319,7 +324,7 @@ void Validator::checkAll(const lmT &set)
                 state[n] = kVisit;
                 continue;
             }
-            scan.anyIdTwice |= Scan::mark(scan.idOnce, scan.idTwice, rec.id);
+            Scan::mark(idOnce, idTwice, rec.id);
             names.enter(hashes[i]);
             std::int32_t x = xs[i], y = ys[i];
             bool placed = fast[i];
@@ -342,7 +347,7 @@ void Validator::checkAll(const lmT &set)
     // The active records whose id another active record has, grouped by id; those whose name's
     // hash lies in a met slot of the filter grouped by name, byte by byte.
     std::vector<std::int32_t> idCandidates;
-    if (scan.anyIdTwice)
+    if (scan.anyIdTwice())
         for (std::size_t n = 1; n <= records; ++n)
             if ((state[n] & kActive) != 0 && Scan::test(scan.idTwice, set.recs[n].id))
                 idCandidates.push_back(static_cast<std::int32_t>(n));
