@@ -112,10 +112,9 @@ inline std::uint32_t nameHash(const lmRec &rec)
         const Wide p = static_cast<Wide>(x) * y;
         return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
     };
-    std::uint64_t h = mix(w[0] ^ 0xA0761D6478BD642Fu, w[1] ^ 0xE7037ED1A0B428DBu) ^
-                      mix(w[2] ^ 0x8EBC6AF09C88C6E3u, w[3] ^ 0x589965CC75374CC3u) ^
-                      mix(w[4] ^ 0x1D8E4E27C47D124Fu, length ^ 0x9E3779B97F4A7C15u);
-    h = mix(h, 0xBF58476D1CE4E5B9u);
+    const std::uint64_t h = mix(w[0] ^ 0xA0761D6478BD642Fu, w[1] ^ 0xE7037ED1A0B428DBu) ^
+                            mix(w[2] ^ 0x8EBC6AF09C88C6E3u, w[3] ^ 0x589965CC75374CC3u) ^
+                            mix(w[4] ^ 0x1D8E4E27C47D124Fu, length ^ 0x9E3779B97F4A7C15u);
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
