@@ -248,7 +248,12 @@ __m128i lowWords(__m128d first, __m128d second)
 
 namespace {
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked once, when the program starts (the processor's features are read first: this may run
+// before the runtime library's own start-up code has read them).
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 // The latitudes and the longitudes of records a, b, c and d, in 64-bit reals.
 __attribute__((target("avx2"))) void loadPositions(const lmRec *r, __m256d &lats, __m256d &lons)
@@ -277,7 +282,7 @@ struct QuadConstants {
 };
 
 // fastPair of fast() below, four lanes wide: the same operations in the same order, so the same
-// bits (the build contracts no multiply and add into one, in these lanes as in the pairs).
+// bits (AVX2 without FMA has no fused multiply-add to contract a product and a sum into).
 __attribute__((target("avx2"), always_inline)) inline void fastQuad(const QuadConstants &c, __m256d lat,
                                                                     __m256d lon, __m256d &x, __m256d &y,
                                                                     __m256d &ok)
