@@ -63,8 +63,9 @@ Bytes landmarkFileBytes(const ExchangeSet &set)
 
 Result<void> writeLandmarkFileOf(const std::filesystem::path &path, const ExchangeSet &set)
 {
-    // About 64 KB a piece: the piece is written from the processor's cache, and the system copies
-    // it into the file's pages as it would copy a whole 4 MB buffer.
+    // About 64 KB a piece: the same buffer takes every piece, so it stays in the processor's cache
+    // from its encoding to the write that copies it into the file's pages, and no memory is taken
+    // fresh from the system for the file's 4 MB.
     constexpr std::size_t kRecordsPerPiece = 1024;
     Bytes piece(lmT::kHeaderSize + kRecordsPerPiece * lmRec::kSize);
     std::size_t nextRecord = 0;
