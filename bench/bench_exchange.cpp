@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "editor/landmark_exchange.h"
 #include "landmarks/landmark_file.h"
@@ -101,15 +102,15 @@ template <bool GeoJson> void BM_Import(benchmark::State &state)
     Workspace &w = workspace();
     const fs::path target = w.dir / "imported.mlf";
     for (auto _ : state) {
-        const Result<ImportedSet> imported =
+        Result<ImportedSet> imported =
             GeoJson ? importGeoJson(w.geojson, "bench.geojson") : importCsv(w.csv, "bench.csv");
         if (!imported) {
             state.SkipWithError(imported.error().message().c_str());
             break;
         }
-        const ExchangeSet set{imported->header.value_or(freshHeader()), imported->records,
-                              imported->trailing};
-        const Result<void> written = writeFileAtomically(target, landmarkFileBytes(set));
+        // What lmtool import does without options.
+        const ExchangeSet set = exchangeSetOfImport(std::move(*imported));
+        const Result<void> written = writeLandmarkFileOf(target, set);
         if (!written)
             state.SkipWithError(written.error().message().c_str());
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -82,6 +83,16 @@ private:
 // A process that may run under a file-size limit should ignore SIGXFSZ (ignoreFileSizeSignal)
 // so that a write beyond the limit fails with EFBIG instead of killing the program.
 Result<void> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes);
+
+// The content of a file handed over a piece at a time: each call gives the next piece, which
+// stays valid until the next call, and an empty span once the content is complete.
+using NextPiece = std::function<std::span<const std::uint8_t>()>;
+
+// The same atomic write, of the content `nextPiece` hands over: for a large file that need not
+// be built whole in memory first, whose pieces can be made one after the other in a small buffer
+// that stays in the processor's cache. Every guarantee above holds; the step PartlyWritten is
+// reached after the first piece.
+Result<void> writeFileAtomically(const std::filesystem::path &path, const NextPiece &nextPiece);
 
 // The steps of an atomic write, in order.
 enum class WriteStep { Created, PartlyWritten, Written, Synced, Renamed };

@@ -232,9 +232,11 @@ void removeStaleTempFiles(const fs::path &folder)
     }
 }
 
-} // namespace
-
-Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint8_t> bytes)
+// Replaces the file at `path` by a temporary file that `writeContent(fd, err)` fills: the one
+// atomic write behind both forms of writeFileAtomically. `writeContent` reaches the step
+// PartlyWritten itself, where it has written part of the content, and sets `err` when it fails.
+template <class WriteContent>
+Result<void> replaceAtomically(const fs::path &path, WriteContent &&writeContent)
 {
     Result<fs::path> resolved = resolveLinks(path);
     if (!resolved)
@@ -255,12 +257,7 @@ Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint
     bool ok = takeOwnerAndMode(fd, *old, err);
     if (ok)
         reachedStep(WriteStep::Created);
-    // In two parts, so that a test can stop a save with part of the file written.
-    const std::size_t half = bytes.size() / 2;
-    ok = ok && writeAll(fd, bytes.data(), half, err);
-    if (ok)
-        reachedStep(WriteStep::PartlyWritten);
-    ok = ok && writeAll(fd, bytes.data() + half, bytes.size() - half, err);
+    ok = ok && writeContent(fd, err);
     if (ok)
         reachedStep(WriteStep::Written);
     if (ok && ::fsync(fd) != 0) {
@@ -290,6 +287,36 @@ Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint
     }
     removeStaleTempFiles(folder);
     return {};
+}
+
+} // namespace
+
+Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint8_t> bytes)
+{
+    return replaceAtomically(path, [bytes](int fd, int &err) {
+        // In two parts, so that a test can stop a save with part of the file written.
+        const std::size_t half = bytes.size() / 2;
+        if (!writeAll(fd, bytes.data(), half, err))
+            return false;
+        reachedStep(WriteStep::PartlyWritten);
+        return writeAll(fd, bytes.data() + half, bytes.size() - half, err);
+    });
+}
+
+Result<void> writeFileAtomically(const fs::path &path, const NextPiece &nextPiece)
+{
+    return replaceAtomically(path, [&nextPiece](int fd, int &err) {
+        bool first = true;
+        for (std::span<const std::uint8_t> piece = nextPiece(); !piece.empty(); piece = nextPiece()) {
+            if (!writeAll(fd, piece.data(), piece.size(), err))
+                return false;
+            if (std::exchange(first, false))
+                reachedStep(WriteStep::PartlyWritten);
+        }
+        if (first)
+            reachedStep(WriteStep::PartlyWritten);
+        return true;
+    });
 }
 
 void ignoreFileSizeSignal()

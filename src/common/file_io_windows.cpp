@@ -278,9 +278,12 @@ void removeStaleTempFiles(const fs::path &folder)
     }
 }
 
-} // namespace
-
-Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint8_t> bytes)
+// Replaces the file at `path` by a temporary file that `writeContent(handle)` fills: the one
+// atomic write behind both forms of writeFileAtomically. `writeContent` reaches the step
+// PartlyWritten itself, where it has written part of the content, and leaves the system's error
+// as the last error when it fails.
+template <class WriteContent>
+Result<void> replaceAtomically(const fs::path &path, WriteContent &&writeContent)
 {
     const fs::path target = finalPath(path);
     const Result<Replaced> old = checkTarget(target);
@@ -300,12 +303,7 @@ Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint
     Handle file(created);
     reachedStep(WriteStep::Created);
 
-    // In two parts, so that a test can stop a save with part of the file written.
-    const std::size_t half = bytes.size() / 2;
-    bool ok = writeAll(file.get(), bytes.data(), half);
-    if (ok)
-        reachedStep(WriteStep::PartlyWritten);
-    ok = ok && writeAll(file.get(), bytes.data() + half, bytes.size() - half);
+    bool ok = writeContent(file.get());
     if (ok)
         reachedStep(WriteStep::Written);
     ok = ok && ::FlushFileBuffers(file.get());
@@ -337,6 +335,36 @@ Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint
     reachedStep(WriteStep::Renamed);
     removeStaleTempFiles(folder);
     return {};
+}
+
+} // namespace
+
+Result<void> writeFileAtomically(const fs::path &path, std::span<const std::uint8_t> bytes)
+{
+    return replaceAtomically(path, [bytes](HANDLE file) {
+        // In two parts, so that a test can stop a save with part of the file written.
+        const std::size_t half = bytes.size() / 2;
+        if (!writeAll(file, bytes.data(), half))
+            return false;
+        reachedStep(WriteStep::PartlyWritten);
+        return writeAll(file, bytes.data() + half, bytes.size() - half);
+    });
+}
+
+Result<void> writeFileAtomically(const fs::path &path, const NextPiece &nextPiece)
+{
+    return replaceAtomically(path, [&nextPiece](HANDLE file) {
+        bool first = true;
+        for (std::span<const std::uint8_t> piece = nextPiece(); !piece.empty(); piece = nextPiece()) {
+            if (!writeAll(file, piece.data(), piece.size()))
+                return false;
+            if (std::exchange(first, false))
+                reachedStep(WriteStep::PartlyWritten);
+        }
+        if (first)
+            reachedStep(WriteStep::PartlyWritten);
+        return true;
+    });
 }
 
 void ignoreFileSizeSignal() {}

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/text.h"
 #include "landmarks/landmark_file.h"
@@ -58,6 +59,35 @@ Bytes landmarkFileBytes(const ExchangeSet &set)
     }
     bytes.insert(bytes.end(), set.trailing.begin(), set.trailing.end());
     return bytes;
+}
+
+Result<void> writeLandmarkFileOf(const std::filesystem::path &path, const ExchangeSet &set)
+{
+    // About 64 KB a piece: the same buffer takes every piece, so it stays in the processor's cache
+    // from its encoding to the write that copies it into the file's pages, and no memory is taken
+    // fresh from the system for the file's 4 MB.
+    constexpr std::size_t kRecordsPerPiece = 1024;
+    Bytes piece(lmT::kHeaderSize + kRecordsPerPiece * lmRec::kSize);
+    std::size_t nextRecord = 0;
+    bool headerDone = false;
+    bool trailingDone = false;
+    return writeFileAtomically(path, [&]() -> std::span<const std::uint8_t> {
+        std::uint8_t *out = piece.data();
+        if (!headerDone) {
+            out = std::copy(set.header.begin(), set.header.end(), out);
+            headerDone = true;
+        }
+        const std::size_t count = std::min(kRecordsPerPiece, set.records.size() - nextRecord);
+        for (std::size_t i = 0; i < count; ++i, out += lmRec::kSize)
+            set.records[nextRecord + i].encode(out);
+        nextRecord += count;
+        if (out != piece.data())
+            return {piece.data(), out};
+        // The trailing bytes go as they are, as the last piece.
+        if (!std::exchange(trailingDone, true))
+            return set.trailing;
+        return {};
+    });
 }
 
 lmT landmarkSetOf(const LandmarkHeader &header, const std::vector<lmRec> &records)
@@ -139,6 +169,19 @@ std::optional<float> parseSingle(std::string_view text)
     if (end.ec != std::errc() || end.ptr != digits.data() + digits.size())
         return std::nullopt;
     return value;
+}
+
+ExchangeSet exchangeSetOfImport(ImportedSet &&imported)
+{
+    ExchangeSet set;
+    set.records = std::move(imported.records);
+    if (imported.header) {
+        set.header = *imported.header;
+        set.trailing = std::move(imported.trailing);
+    } else {
+        set.header = freshHeader();
+    }
+    return set;
 }
 
 } // namespace vandor

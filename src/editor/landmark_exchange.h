@@ -60,6 +60,11 @@ ExchangeSet exchangeSetOfSet(const lmT &set);
 // zeroed as the editor's save does), trailing bytes.
 Bytes landmarkFileBytes(const ExchangeSet &set);
 
+// Writes the landmark file of an exchange set, the bytes of landmarkFileBytes, atomically as
+// writeFileAtomically does. The file is encoded and written a piece at a time: a full set's 4 MB
+// is never held whole, so no fresh memory is taken for it.
+Result<void> writeLandmarkFileOf(const std::filesystem::path &path, const ExchangeSet &set);
+
 // The set the editor works on after an import: the header with its count set to the number of
 // records, and the records behind the spare element 0.
 lmT landmarkSetOf(const LandmarkHeader &header, const std::vector<lmRec> &records);
@@ -119,5 +124,9 @@ struct ImportedSet {
 // 0) or de-activated (negated).
 Result<ImportedSet> importGeoJson(std::string_view text, const std::string &fileName);
 Result<ImportedSet> importCsv(std::string_view text, const std::string &fileName);
+
+// The exchange set an import makes, taking over its records: the imported header and trailing
+// bytes, or when the import brings no header, freshHeader and no trailing bytes.
+ExchangeSet exchangeSetOfImport(ImportedSet &&imported);
 
 } // namespace vandor

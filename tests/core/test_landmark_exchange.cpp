@@ -10,11 +10,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_io.h"
 #include "editor/exchange_geojson_import.h"
 #include "editor/landmark_exchange.h"
+#include "test_landmark_support.h"
 
 namespace vandor {
 namespace {
@@ -656,6 +658,60 @@ TEST(ExchangeSets, HeaderStampsAndTheEditorsSet)
     EXPECT_EQ(back.recs, loaded.recs);
     EXPECT_EQ(kindOfFileName("x/brigade2.MBF"), LandmarkKind::Brigades);
     EXPECT_EQ(kindOfFileName("lndmrks2.dat"), LandmarkKind::Landmarks);
+}
+
+// The file is encoded a piece at a time while it is written: whatever the number of records and
+// trailing bytes (none, a piece's worth and one more, a full set), it holds the bytes of
+// landmarkFileBytes. One target takes every set in turn, larger and smaller ones, as saves
+// over an existing file do.
+TEST(ExchangeSets, TheLandmarkFileWrittenInPiecesHoldsTheBytesOfTheWholeFile)
+{
+    struct Case {
+        std::size_t records;
+        std::size_t trailing;
+    };
+    const Case cases[] = {{0, 0},     {0, 5},    {1, 0},      {1023, 0}, {1024, 0},
+                          {1025, 62}, {3000, 1}, {65535, 17}, {2, 0}};
+    testing_support::ScratchFolder dir;
+    const std::filesystem::path target = dir / "lndmrks0.mlf";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records, " + std::to_string(c.trailing) +
+                     " trailing bytes");
+        ExchangeSet set;
+        set.header = freshHeader();
+        stampComment(set.header, std::to_string(c.records));
+        for (std::size_t n = 1; n <= c.records; ++n)
+            set.records.push_back(makeRec(static_cast<std::uint16_t>(n),
+                                          49.0f + static_cast<float>(n) / 65536.0f, -3.0f,
+                                          "Landmark " + std::to_string(n)));
+        for (std::size_t i = 0; i < c.trailing; ++i)
+            set.trailing.push_back(static_cast<std::uint8_t>(0xA0 + i));
+
+        ASSERT_TRUE(writeLandmarkFileOf(target, set));
+        const Bytes expected = landmarkFileBytes(set);
+        EXPECT_EQ(expected.size(), lmT::kHeaderSize + c.records * lmRec::kSize + c.trailing);
+        EXPECT_TRUE(testing_support::bytesOf(target) == expected);
+        EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"lndmrks0.mlf"});
+    }
+}
+
+TEST(ExchangeSets, AnImportTakesItsHeaderAndTrailingBytesOrAFreshHeader)
+{
+    LandmarkHeader header{};
+    header[22] = 62;
+    ImportedSet imported{header, Bytes{1, 2, 3}, {makeRec(1, 49.0f, 3.0f, "One")}};
+    ExchangeSet set = exchangeSetOfImport(std::move(imported));
+    EXPECT_EQ(set.header, header);
+    EXPECT_EQ(set.trailing, (Bytes{1, 2, 3}));
+    ASSERT_EQ(set.records.size(), 1u);
+    EXPECT_EQ(set.records[0].id, 1);
+
+    // Trailing bytes without the header they followed (a reader that kept one and not the other)
+    // are not written after a fresh header.
+    set = exchangeSetOfImport(ImportedSet{std::nullopt, Bytes{1, 2, 3}, {}});
+    EXPECT_EQ(set.header, freshHeader());
+    EXPECT_TRUE(set.trailing.empty());
+    EXPECT_TRUE(set.records.empty());
 }
 
 } // namespace

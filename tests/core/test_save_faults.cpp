@@ -1,6 +1,7 @@
 // Saves under faults, for the three files the editor writes: the landmark file, the text report
 // and the target list, written for a full set of 65535 landmarks (the landmark file is 4 MB, the
-// report is cut to about as much, the target list is 1.5 MB). Whatever goes wrong - a
+// report is cut to about as much, the target list is 1.5 MB), and for the landmark file of an
+// import, which is written a piece at a time. Whatever goes wrong - a
 // file-size limit reached anywhere in the write, a folder that is gone or moved before the write,
 // the process killed after any step of the save - the previous file stays byte-identical (or, for
 // a kill after the rename, the new file is there whole), and the next successful save leaves no
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/landmark_exchange.h"
 #include "landmarks/landmark_file.h"
 #include "landmarks/target_list.h"
 #include "landmarks/text_report.h"
@@ -83,7 +85,21 @@ struct Writer {
     std::string fileName;
     std::function<Result<void>(const fs::path &)> write;
     std::function<Bytes()> expected;
+    // Written a piece at a time: a save killed after the step PartlyWritten leaves the first
+    // piece, not half of the file.
+    bool inPieces = false;
 };
+
+// The set an import of the full set writes, with a few bytes after its records.
+const ExchangeSet &importedSet()
+{
+    static const ExchangeSet set = [] {
+        ExchangeSet s = exchangeSetOfSet(fullSet());
+        s.trailing = {'e', 'n', 'd'};
+        return s;
+    }();
+    return set;
+}
 
 std::vector<Writer> writers()
 {
@@ -108,6 +124,9 @@ std::vector<Writer> writers()
                [] { return crlfBytes(report); }},
         Writer{"TargetList", "Marne.txt", [](const fs::path &p) { return writeTargetList(p, targets); },
                [] { return crlfBytes(targets); }},
+        Writer{"ImportedLandmarkFile", "lndmrks0.mlf",
+               [](const fs::path &p) { return writeLandmarkFileOf(p, importedSet()); },
+               [] { return landmarkFileBytes(importedSet()); }, true},
     };
 }
 
@@ -131,7 +150,7 @@ std::string writerName(const ::testing::TestParamInfo<std::size_t> &info)
     return writers()[info.param].label;
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, SaveFault, ::testing::Values(0, 1, 2), writerName);
+INSTANTIATE_TEST_SUITE_P(Writers, SaveFault, ::testing::Values(0, 1, 2, 3), writerName);
 
 TEST_P(SaveFault, FileSizeLimitAnywhereInTheWriteLeavesThePreviousFile)
 {
@@ -268,7 +287,12 @@ TEST_P(SaveFault, KilledAfterEveryStepLeavesTheOldOrTheWholeNewFile)
             EXPECT_EQ(contentOf(target), previousContent());
             std::erase(left, writer.fileName);
             ASSERT_EQ(left.size(), 1u) << "the killed save's temporary file";
-            EXPECT_EQ(fs::file_size(dir / left[0]), tempSize);
+            if (step == WriteStep::PartlyWritten && writer.inPieces) {
+                EXPECT_GT(fs::file_size(dir / left[0]), 0u);
+                EXPECT_LT(fs::file_size(dir / left[0]), expected.size());
+            } else {
+                EXPECT_EQ(fs::file_size(dir / left[0]), tempSize);
+            }
         }
 
         // The next save removes what the killed one left behind.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_io.h"
@@ -130,23 +131,17 @@ int importCommand(const std::vector<std::string> &argv)
     if (!imported)
         throw std::runtime_error(imported.error().message());
 
-    ExchangeSet set;
-    set.records = std::move(imported->records);
+    ExchangeSet set = exchangeSetOfImport(std::move(*imported));
     if (args.headerFrom) {
-        const ExchangeSet from = readLandmarkBytes(*args.headerFrom);
+        ExchangeSet from = readLandmarkBytes(*args.headerFrom);
         set.header = from.header;
-        set.trailing = from.trailing;
-    } else if (imported->header) {
-        set.header = *imported->header;
-        set.trailing = std::move(imported->trailing);
-    } else {
-        set.header = freshHeader();
+        set.trailing = std::move(from.trailing);
     }
     if (args.comment)
         stampComment(set.header, *args.comment);
 
     // Everything is checked before OUT is touched, and OUT is replaced whole or not at all.
-    const Result<void> written = writeFileAtomically(pathFromText(out), landmarkFileBytes(set));
+    const Result<void> written = writeLandmarkFileOf(pathFromText(out), set);
     if (!written)
         throw std::runtime_error(written.error().message());
     return 0;
