@@ -117,6 +117,23 @@ private:
 // it was read from. The handlers read each key just after it is parsed, and a key's bytes freshly
 // stored one at a time cannot be loaded as a word until the stores are done; left alone, they are
 // plain reads of the text.
+// The bytes of `word` that end a run of plain characters in a string (set high bits): quotes,
+// backslashes and those below 0x20. Whether any does is exact; of several, only the lowest is.
+constexpr std::uint64_t stopBytes(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    const std::uint64_t noQuote = word ^ (0x22 * kOnes), noBackslash = word ^ (0x5C * kOnes);
+    return (((noQuote - kOnes) & ~noQuote) | ((noBackslash - kOnes) & ~noBackslash) |
+            ((word - 0x20 * kOnes) & ~word)) &
+           kHighBits;
+}
+
+// The words above are read from memory, the lowest address first in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+// Zero bytes after the text in the quick reader's copy: a word read from its last byte stays inside.
+constexpr std::size_t kWordPadding = 8;
+
 class InPlaceStream {
 public:
     using Ch = char;
@@ -139,6 +156,29 @@ public:
     }
     std::size_t PutEnd(Ch *begin) const { return static_cast<std::size_t>(dst_ - begin); }
     void Flush() {}
+
+    // Takes the plain characters of a string up to its first quote, backslash or control
+    // character (where RapidJSON's own loop goes on, a character at a time), a word at a time,
+    // and puts them where they go: where they are, until an escape has made the decoded text
+    // shorter. The copy holds kWordPadding zero bytes after the text, so that a word read at its
+    // end stays inside it.
+    void takePlainRun()
+    {
+        for (;;) {
+            std::uint64_t word;
+            std::memcpy(&word, src_, sizeof word);
+            const std::uint64_t stops = stopBytes(word);
+            const std::size_t plain = stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+            // Behind an escape the decoded text lies a few bytes back: the plain bytes alone are
+            // moved, never the whole word, which could overwrite text not yet read.
+            if (dst_ != src_)
+                std::memmove(dst_, src_, plain);
+            src_ += plain;
+            dst_ += plain;
+            if (plain < 8)
+                return;
+        }
+    }
 
 private:
     char *src_;
@@ -258,6 +298,16 @@ template <> struct rapidjson::StreamTraits<vandor::exchange::InPlaceStream> {
     enum { copyOptimization = 1 };
 };
 
+// The reader's pass over a string's plain characters, which does nothing for streams it does not
+// know, for this one: the stream reads and writes a string in place, so the two are one.
+template <>
+template <>
+inline void rapidjson::Reader::ScanCopyUnescapedString(vandor::exchange::InPlaceStream &is,
+                                                       vandor::exchange::InPlaceStream &)
+{
+    is.takePlainRun();
+}
+
 namespace vandor::exchange {
 
 std::optional<ImportedSet> importGeoJsonQuickly(std::string_view text, const std::string &fileName)
@@ -269,11 +319,11 @@ std::optional<ImportedSet> importGeoJsonQuickly(std::string_view text, const std
     // RapidJSON reads a copy and decodes each string in its place. The copy ends with a zero
     // byte, where RapidJSON stops.
     const std::size_t size = text.size();
-    const TextCopy copy(size + 1);
+    const TextCopy copy(size + 1 + kWordPadding);
     bool escapesLowSurrogate = false;
     if (!copyForQuickReader(text, copy.bytes, escapesLowSurrogate))
         return std::nullopt;
-    copy.bytes[size] = 0;
+    std::memset(copy.bytes + size, 0, 1 + kWordPadding);
 
     GeoJsonEvents events(fileName, size, true);
     QuickEvents quick(events, escapesLowSurrogate);

@@ -271,7 +271,8 @@ __attribute__((target("avx2"))) void loadPositions(const lmRec *r, __m256d &lats
 // The low 32 bits of each of the four lanes.
 __attribute__((target("avx2"))) __m128i lowWords(__m256d v)
 {
-    const __m128 low = _mm_castpd_ps(_mm256_castpd256_pd128(v)), high = _mm_castpd_ps(_mm256_extractf128_pd(v, 1));
+    const __m128 low = _mm_castpd_ps(_mm256_castpd256_pd128(v)),
+                 high = _mm_castpd_ps(_mm256_extractf128_pd(v, 1));
     return _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
 }
 
@@ -283,9 +284,8 @@ struct QuadConstants {
 
 // fastPair of fast() below, four lanes wide: the same operations in the same order, so the same
 // bits (AVX2 without FMA has no fused multiply-add to contract a product and a sum into).
-__attribute__((target("avx2"), always_inline)) inline void fastQuad(const QuadConstants &c, __m256d lat,
-                                                                    __m256d lon, __m256d &x, __m256d &y,
-                                                                    __m256d &ok)
+__attribute__((target("avx2"), always_inline)) inline void
+fastQuad(const QuadConstants &c, __m256d lat, __m256d lon, __m256d &x, __m256d &y, __m256d &ok)
 {
     const __m256d round = _mm256_set1_pd(6755399441055744.0); // 1.5 * 2^52
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
@@ -305,8 +305,9 @@ __attribute__((target("avx2"), always_inline)) inline void fastQuad(const QuadCo
         _mm256_max_pd(_mm256_max_pd(_mm256_and_pd(_mm256_sub_pd(linear, nearLinear), magnitude),
                                     _mm256_and_pd(_mm256_sub_pd(shift, nearShift), magnitude)),
                       _mm256_and_pd(_mm256_sub_pd(row, nearRow), magnitude));
-    ok = _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(u, magnitude), c.reach, _CMP_LE_OS),
-                       _mm256_cmp_pd(_mm256_and_pd(linear, magnitude), _mm256_set1_pd(kFastLimit), _CMP_LT_OS));
+    ok = _mm256_and_pd(
+        _mm256_cmp_pd(_mm256_and_pd(u, magnitude), c.reach, _CMP_LE_OS),
+        _mm256_cmp_pd(_mm256_and_pd(linear, magnitude), _mm256_set1_pd(kFastLimit), _CMP_LT_OS));
     ok = _mm256_and_pd(ok, _mm256_cmp_pd(distance, _mm256_set1_pd(kClear), _CMP_LT_OS));
     x = _mm256_and_pd(ok, _mm256_add_pd(nearLinear, roundShift));
     y = _mm256_and_pd(ok, roundRow);

@@ -163,10 +163,11 @@ Validator::Indexed Validator::indexFor(const lmRec &rec) const
 void Validator::setFindings(int n, std::vector<Finding> list)
 {
     // A full check sets the records' findings in record order, each after the last one held.
-    const auto at = findings_.empty() || findings_.back().first < n
-                        ? findings_.end()
-                        : std::lower_bound(findings_.begin(), findings_.end(), n,
-                                           [](const auto &entry, int record) { return entry.first < record; });
+    const auto at =
+        findings_.empty() || findings_.back().first < n
+            ? findings_.end()
+            : std::lower_bound(findings_.begin(), findings_.end(), n,
+                               [](const auto &entry, int record) { return entry.first < record; });
     const bool held = at != findings_.end() && at->first == n;
     if (held) {
         for (const Finding &f : at->second)

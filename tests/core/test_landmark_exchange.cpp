@@ -574,6 +574,14 @@ TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
         {"escape amid a name", "\"name\":\"Two\"", "\"name\":\"T\\u0077o\"", "Two"},
         {"escapes one after another", "\"name\":\"Two\"", "\"name\":\"\\\"T\\/w\\u006F\\\"\"", "\"T/wo\""},
         {"escape amid the LO file's name", "\"lo020A1F.dat\"", "\"lo020A1F\\u002edat\"", "Two"},
+        // Plain characters are taken a word of eight at a time: runs longer than a word after an
+        // escape, which move back by less than a word, and bytes above 0x7F among them.
+        {"escape, then a run of several words", "\"name\":\"Two\"",
+         "\"name\":\"\\u0054wo bridges over the Marne at D\"", "Two bridges over the Marne at D"},
+        {"runs of whole words between escapes", "\"name\":\"Two\"",
+         "\"name\":\"Abcdefgh\\/Ijklmnopqrstuvwx\\\"yz\"", "Abcdefgh/Ijklmnopqrstuvwx\"yz"},
+        {"accents in a run after an escape", "\"name\":\"Two\"",
+         "\"name\":\"\\\"F\xC3\xA8re-en-Tardenois\\\" dump\"", "\"F\xE8re-en-Tardenois\" dump"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
