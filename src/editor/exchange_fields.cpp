@@ -34,14 +34,6 @@ int hexValue(char c)
     return -1;
 }
 
-// The first zero byte of the name field, or 40 when the name fills it.
-std::size_t nameLength(const lmRec &rec)
-{
-    const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
-    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data())
-                : rec.name.size();
-}
-
 std::string quoted(std::string_view text)
 {
     std::string out = "'";
@@ -240,6 +232,21 @@ std::optional<FieldError> singleField(const FieldValue &v, const char *field, fl
     }
 }
 
+std::size_t nameLength(const lmRec &rec)
+{
+    const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
+    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data())
+                : rec.name.size();
+}
+
+std::string nameTailText(const lmRec &rec, std::size_t length)
+{
+    const auto *tail = reinterpret_cast<const std::uint8_t *>(rec.name.data()) + length;
+    const std::size_t tailSize = length < lmRec::kNameSize ? lmRec::kNameSize - length - 1 : 0;
+    const bool anyTail = std::any_of(tail + 1, tail + 1 + tailSize, [](std::uint8_t b) { return b != 0; });
+    return anyTail ? hexText(tail + 1, tailSize) : std::string();
+}
+
 std::string hexText(const std::uint8_t *bytes, std::size_t size)
 {
     std::string out(2 * size, '0');
@@ -282,10 +289,7 @@ void recordTexts(const lmRec &rec, std::size_t number, LandmarkKind kind,
     out[kRotation] = singleText(rec.rota);
     const std::size_t length = nameLength(rec);
     out[kName] = cp1252ToUtf8(std::string_view(rec.name.data(), length));
-    const auto *tail = reinterpret_cast<const std::uint8_t *>(rec.name.data()) + length;
-    const std::size_t tailSize = length < lmRec::kNameSize ? lmRec::kNameSize - length - 1 : 0;
-    const bool anyTail = std::any_of(tail + 1, tail + 1 + tailSize, [](std::uint8_t b) { return b != 0; });
-    out[kNameTail] = anyTail ? hexText(tail + 1, tailSize) : std::string();
+    out[kNameTail] = nameTailText(rec, length);
     out[kLoFile] = loFileName(kind, rec.lotype, rec.lonum);
 }
 

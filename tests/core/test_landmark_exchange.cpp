@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "common/codepage.h"
 #include "common/file_io.h"
 #include "editor/exchange_geojson_import.h"
 #include "editor/landmark_exchange.h"
@@ -229,6 +232,30 @@ TEST(ExchangeExport, GeoJsonFeatureAndCsvRowOfARecord)
               "record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,elevation,rotation,name,name_"
               "tail,lo_file\r\n"
               "1,1234,5,250,10,31,1,false,-49.25,-3.5,150,90,\"Reims, \"\"Nord\"\"\",,lo010A1F.dat\r\n");
+}
+
+// A name's JSON string is the one nlohmann-json writes for its UTF-8 text, for every byte of the
+// code page: plain names are written directly, names with a byte to escape by the library.
+TEST(ExchangeExport, GeoJsonNamesAreTheLibrarysStringsForEveryByte)
+{
+    ExchangeSet set;
+    std::vector<std::string> names;
+    for (int b = 1; b < 256; ++b)
+        names.push_back(std::string("a") + static_cast<char>(b) + "z");
+    names.push_back(std::string(40, '\xE9'));                                // fills the field, no zero byte
+    names.push_back(std::string(39, '\x01'));                                // escaped to six bytes each
+    names.push_back("\"Quoted\\\" \x80\x81\x9F\xFF" + std::string(20, 'x')); // both ways in one name
+    for (const std::string &name : names)
+        set.records.push_back(makeRec(static_cast<std::uint16_t>(set.records.size() + 1), 49.0f, 3.0f, name));
+    const std::string json = exportGeoJson(set, LandmarkKind::Landmarks);
+    for (const std::string &name : names) {
+        const std::string expected =
+            "\"name\":" + nlohmann::json(cp1252ToUtf8(name)).dump() + ",\"name_tail\":\"\",";
+        EXPECT_NE(json.find(expected), std::string::npos) << expected;
+    }
+    const nlohmann::json parsed = nlohmann::json::parse(json);
+    ASSERT_EQ(parsed["features"].size(), names.size());
+    EXPECT_EQ(parsed["features"][33]["properties"]["name"], cp1252ToUtf8(names[33])); // "a\"z"
 }
 
 TEST(ExchangeExport, GeometryIsNullForEmptySlotsAndNonFinitePositions)
