@@ -18,6 +18,10 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "common/file_io.h"
 #include "editor/exchange_geojson_events.h"
 #include "editor/exchange_geojson_import.h"
@@ -65,11 +69,25 @@ public:
             if (r.ec == std::errc() && r.ptr == end)
                 return to_.unsignedInteger(v);
         }
+        return fraction(text, size);
+    }
+    // RawNumber of a number with a fraction or an exponent, which no integer reading takes whole.
+    bool fraction(const char *text, std::size_t size)
+    {
+        const char *end = text + size;
         float v = 0;
         const std::from_chars_result r = std::from_chars(text, end, v);
         if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
             return false;
         return to_.single(v);
+    }
+    // RawNumber of a number with a fraction or an exponent whose single is known exactly.
+    bool exactSingle(float v) { return to_.single(v); }
+    // RawNumber of an integer of at most 18 digits (whose value fits either integer type), of
+    // magnitude `value`: what the integer readings above give for it.
+    bool shortInteger(bool minus, std::uint64_t value)
+    {
+        return minus ? to_.integer(-static_cast<std::int64_t>(value)) : to_.unsignedInteger(value);
     }
     bool String(const char *text, rapidjson::SizeType size, bool)
     {
@@ -131,8 +149,22 @@ constexpr std::uint64_t stopBytes(std::uint64_t word)
 // The words above are read from memory, the lowest address first in the lowest byte.
 static_assert(std::endian::native == std::endian::little);
 
-// Zero bytes after the text in the quick reader's copy: a word read from its last byte stays inside.
-constexpr std::size_t kWordPadding = 8;
+// Zero bytes after the text in the quick reader's copy: a block of 16 bytes read from its last
+// byte stays inside.
+constexpr std::size_t kScanPadding = 16;
+
+#if defined(__SSE2__) && defined(__x86_64__)
+// Per byte of the 16 at `at`, a bit (the lowest byte's the lowest bit): set for the bytes that end
+// a run of plain characters in a string, as stopBytes finds them.
+inline unsigned stopBits(const char *at)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v); // below 0x20
+    const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+    const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, quote), backslash)));
+}
+#endif
 
 class InPlaceStream {
 public:
@@ -142,6 +174,8 @@ public:
 
     Ch Peek() const { return *src_; }
     Ch Take() { return *src_++; }
+    char *position() const { return src_; }
+    void skipTo(char *to) { src_ = to; }
     std::size_t Tell() const { return static_cast<std::size_t>(src_ - head_); }
 
     Ch *PutBegin() { return dst_ = src_; }
@@ -158,12 +192,25 @@ public:
     void Flush() {}
 
     // Takes the plain characters of a string up to its first quote, backslash or control
-    // character (where RapidJSON's own loop goes on, a character at a time), a word at a time,
-    // and puts them where they go: where they are, until an escape has made the decoded text
-    // shorter. The copy holds kWordPadding zero bytes after the text, so that a word read at its
-    // end stays inside it.
+    // character (where RapidJSON's own loop goes on, a character at a time), a block of 16 or a
+    // word of 8 at a time, and puts them where they go: where they are, until an escape has made
+    // the decoded text shorter. The copy holds kScanPadding zero bytes after the text, so that a
+    // block read at its end stays inside it.
     void takePlainRun()
     {
+#if defined(__SSE2__) && defined(__x86_64__)
+        // Sixteen at a time where the processor has SSE2 (every x86-64 one).
+        for (;;) {
+            const unsigned stops = stopBits(src_);
+            const std::size_t plain = stops == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(stops));
+            if (dst_ != src_)
+                std::memmove(dst_, src_, plain);
+            src_ += plain;
+            dst_ += plain;
+            if (plain < 16)
+                return;
+        }
+#else
         for (;;) {
             std::uint64_t word;
             std::memcpy(&word, src_, sizeof word);
@@ -178,6 +225,7 @@ public:
             if (plain < 8)
                 return;
         }
+#endif
     }
 
 private:
@@ -185,6 +233,9 @@ private:
     char *dst_;
     char *head_;
 };
+
+// The quick reader's parse: strings decoded in place, numbers handed over as their text.
+constexpr unsigned kQuickFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 // RapidJSON's check of one UTF-8 sequence writes the bytes it passes; here they go nowhere.
 struct NoOutput {
@@ -203,6 +254,20 @@ constexpr std::uint64_t markedBytes(std::uint64_t word)
     return (word & kHighBits) | belowBlank | backslash;
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// Whether any of the 32 bytes of `a` and `b` needs a look, as markedBytes finds them: the high bits
+// of the bytes with those below 0x20 and the backslashes added.
+inline unsigned markedBits(__m128i a, __m128i b)
+{
+    const __m128i last = _mm_set1_epi8(0x1F), backslash = _mm_set1_epi8('\\');
+    const auto marked = [&](__m128i v) {
+        return _mm_or_si128(
+            v, _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, last), v), _mm_cmpeq_epi8(v, backslash)));
+    };
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(marked(a), marked(b))));
+}
+#endif
+
 // Copies the text to `to` for the quick reader, and says whether that reader may read it: UTF-8
 // without a zero byte or a control character from 0x1A to 0x1F. RFC 8259 allows bytes above 0x7F
 // only within strings, so this is the check of every string's encoding that nlohmann-json makes,
@@ -220,6 +285,18 @@ bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurroga
     while (p < end) {
         // Most of a feature's text is plain: 32 bytes at a time up to the block that holds a byte
         // to look at, which the steps below take.
+#if defined(__SSE2__) && defined(__x86_64__)
+        while (end - p >= 32) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+            if (markedBits(a, b) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(q), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(q + 16), b);
+            p += 32;
+            q += 32;
+        }
+#else
         while (end - p >= 32) {
             std::uint64_t words[4];
             std::memcpy(words, p, 32);
@@ -230,6 +307,7 @@ bool copyForQuickReader(std::string_view text, char *to, bool &escapesLowSurroga
             p += 32;
             q += 32;
         }
+#endif
         if (p == end)
             break;
         if (end - p >= 8) {
@@ -308,6 +386,97 @@ inline void rapidjson::Reader::ScanCopyUnescapedString(vandor::exchange::InPlace
     is.takePlainRun();
 }
 
+// The reader's number for this stream and these events. RapidJSON's own checks the number's form
+// and, though the events take the number as its text, computes its value too, digit by digit;
+// here the form is checked and the digits gathered once, and the events take the value where it
+// is exact without reading the text again:
+// - an integer of at most 18 digits, which fits either integer type;
+// - a number whose digits, read as an integer, are at most 2^24 and whose power of ten is at most
+//   10 either way: both are singles exactly, so the one product or quotient of the two, rounded
+//   once to the nearest single as the processor does it, is the correctly rounded single that
+//   std::from_chars gives (the classic exact case of decimal conversion).
+// Every other number goes to RawNumber as before. RapidJSON also refuses some numbers of valid
+// form (those beyond a double); here RawNumber decides on them, and it refuses those beyond a
+// single, as it always did.
+template <>
+template <>
+inline void
+rapidjson::Reader::ParseNumber<vandor::exchange::kQuickFlags, vandor::exchange::InPlaceStream,
+                               vandor::exchange::QuickEvents>(vandor::exchange::InPlaceStream &is,
+                                                              vandor::exchange::QuickEvents &handler)
+{
+    static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                             1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    constexpr int kLastPower = 10;
+    constexpr std::uint64_t kLastExactDigits = std::uint64_t{1} << 24;
+    // The digits read as one integer are kept exact up to 19 of them (below 2^64).
+    constexpr std::ptrdiff_t kKeptDigits = 19;
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    const std::size_t startOffset = is.Tell();
+    char *const start = is.position();
+    char *p = start;
+    const bool minus = *p == '-';
+    p += minus;
+    // The integer part's digits, then the fraction's, as one integer; the count of digits read.
+    std::uint64_t digits = 0;
+    std::ptrdiff_t count = 0;
+    const auto take = [&] {
+        for (; digit(*p); ++p, ++count)
+            if (count < kKeptDigits)
+                digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    };
+    if (*p == '0') {
+        ++p;
+        count = 1;
+    } else if (digit(*p)) {
+        take();
+    } else {
+        RAPIDJSON_PARSE_ERROR(kParseErrorValueInvalid, startOffset);
+    }
+    const std::ptrdiff_t integerDigits = count;
+    bool integer = true;
+    if (*p == '.') {
+        ++p;
+        if (!digit(*p))
+            RAPIDJSON_PARSE_ERROR(kParseErrorNumberMissFraction,
+                                  startOffset + static_cast<std::size_t>(p - start));
+        take();
+        integer = false;
+    }
+    // The power of ten the digits are scaled by; beyond any the exact case takes, it stays large.
+    std::ptrdiff_t power = integerDigits - count;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        const bool negative = *p == '-';
+        p += *p == '+' || *p == '-';
+        if (!digit(*p))
+            RAPIDJSON_PARSE_ERROR(kParseErrorNumberMissExponent,
+                                  startOffset + static_cast<std::size_t>(p - start));
+        std::ptrdiff_t exponent = 0;
+        for (; digit(*p); ++p)
+            if (exponent < 1000)
+                exponent = exponent * 10 + (*p - '0');
+        power += negative ? -exponent : exponent;
+        integer = false;
+    }
+    is.skipTo(p);
+    bool taken;
+    if (integer && count <= 18) {
+        taken = handler.shortInteger(minus, digits);
+    } else if (!integer && count <= kKeptDigits && digits <= kLastExactDigits && power >= -kLastPower &&
+               power <= kLastPower) {
+        const float magnitude = power < 0 ? static_cast<float>(digits) / kPowersOfTen[-power]
+                                          : static_cast<float>(digits) * kPowersOfTen[power];
+        taken = handler.exactSingle(minus ? -magnitude : magnitude);
+    } else if (integer) {
+        taken = handler.RawNumber(start, static_cast<rapidjson::SizeType>(p - start), false);
+    } else {
+        taken = handler.fraction(start, static_cast<std::size_t>(p - start));
+    }
+    if (!taken)
+        RAPIDJSON_PARSE_ERROR(kParseErrorTermination, startOffset);
+}
+
 namespace vandor::exchange {
 
 std::optional<ImportedSet> importGeoJsonQuickly(std::string_view text, const std::string &fileName)
@@ -319,18 +488,17 @@ std::optional<ImportedSet> importGeoJsonQuickly(std::string_view text, const std
     // RapidJSON reads a copy and decodes each string in its place. The copy ends with a zero
     // byte, where RapidJSON stops.
     const std::size_t size = text.size();
-    const TextCopy copy(size + 1 + kWordPadding);
+    const TextCopy copy(size + 1 + kScanPadding);
     bool escapesLowSurrogate = false;
     if (!copyForQuickReader(text, copy.bytes, escapesLowSurrogate))
         return std::nullopt;
-    std::memset(copy.bytes + size, 0, 1 + kWordPadding);
+    std::memset(copy.bytes + size, 0, 1 + kScanPadding);
 
     GeoJsonEvents events(fileName, size, true);
     QuickEvents quick(events, escapesLowSurrogate);
     InPlaceStream stream(copy.bytes);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
-    if (reader.Parse<kFlags>(stream, quick).IsError() || stream.Tell() != size)
+    if (reader.Parse<kQuickFlags>(stream, quick).IsError() || stream.Tell() != size)
         return std::nullopt;
     Result<ImportedSet> imported = events.finish();
     if (!imported)

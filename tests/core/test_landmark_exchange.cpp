@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -536,13 +538,13 @@ TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
 
 // The quick reader's copy of the text checks 32 and then eight bytes at a time and looks closer
 // only from the first byte that needs it: a byte above 0x7F, below 0x20 or a backslash must be
-// found wherever it falls within those eight, in the name and in a member the import passes over.
+// found wherever it falls within those 32, in the name and in a member the import passes over.
 TEST(ExchangeImport, GeoJsonBytesThatNeedALookAreFoundAtEveryPlaceInAWord)
 {
     const std::string good = twoRecordGeoJson();
     const struct {
         const char *name;
-        std::string text;      // after 0 to 15 letters x in a string
+        std::string text;      // after 0 to 32 letters x in a string
         const char *nameBytes; // the stored name after the letters when taken
         const char *refusal;   // a part of the message when refused
     } rows[] = {
@@ -556,7 +558,7 @@ TEST(ExchangeImport, GeoJsonBytesThatNeedALookAreFoundAtEveryPlaceInAWord)
     };
     for (const auto &row : rows)
         for (const bool inName : {true, false})
-            for (std::size_t letters = 0; letters < 16; ++letters) {
+            for (std::size_t letters = 0; letters < 33; ++letters) {
                 SCOPED_TRACE(std::string(row.name) + (inName ? " in the name" : " in another member") +
                              " after " + std::to_string(letters) + " letters");
                 const std::string string = "\"" + std::string(letters, 'x') + row.text + "\"";
@@ -601,8 +603,9 @@ TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
         {"escape amid a name", "\"name\":\"Two\"", "\"name\":\"T\\u0077o\"", "Two"},
         {"escapes one after another", "\"name\":\"Two\"", "\"name\":\"\\\"T\\/w\\u006F\\\"\"", "\"T/wo\""},
         {"escape amid the LO file's name", "\"lo020A1F.dat\"", "\"lo020A1F\\u002edat\"", "Two"},
-        // Plain characters are taken a word of eight at a time: runs longer than a word after an
-        // escape, which move back by less than a word, and bytes above 0x7F among them.
+        // Plain characters are taken a block of 16 (or a word of 8) at a time: runs longer than a
+        // block after an escape, which move back by less than a block, and bytes above 0x7F among
+        // them.
         {"escape, then a run of several words", "\"name\":\"Two\"",
          "\"name\":\"\\u0054wo bridges over the Marne at D\"", "Two bridges over the Marne at D"},
         {"runs of whole words between escapes", "\"name\":\"Two\"",
@@ -622,6 +625,85 @@ TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
         EXPECT_EQ(quick->header, alone->header);
         EXPECT_EQ(landmarkFileBytes({*quick->header, quick->records, quick->trailing}),
                   landmarkFileBytes({*alone->header, alone->records, alone->trailing}));
+    }
+}
+
+// The quick reader computes a single itself where the number's digits and its power of ten are
+// both exact as singles, and hands every other number to std::from_chars: each spelling must give
+// the record that nlohmann-json's reader gives, bit for bit. Shortest spellings, fixed and
+// scientific ones with few digits (which the reader computes), edges of its exact case, and long
+// integers.
+TEST(ExchangeImport, GeoJsonNumbersAreTheFullReadersToTheBit)
+{
+    std::vector<std::string> texts = {"0.1",
+                                      "-0.0",
+                                      "0e5",
+                                      "1.5e3",
+                                      "16777216e-10",
+                                      "16777217e-10",
+                                      "16777215e10",
+                                      "1.6777216e17",
+                                      "1e10",
+                                      "1e11",
+                                      "1e-10",
+                                      "1e-11",
+                                      "3.4028235e38",
+                                      "1.1754944e-38",
+                                      "1e-45",
+                                      "0.000001234",
+                                      "49.099998474121094",
+                                      "8388609.5",
+                                      "-16777216.0",
+                                      "0.3333333",
+                                      "2.5E+1",
+                                      "12345678901234567890.5",
+                                      "0.00000000000000000001234",
+                                      "123456789012345678",
+                                      "1234567890123456789"};
+    std::mt19937 random(7);
+    char text[64];
+    for (int i = 0; i < 6000; ++i) {
+        float f = 0;
+        do
+            f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        while (!(std::fabs(f) > 1e-12f && std::fabs(f) < 1e12f));
+        texts.emplace_back(text, std::to_chars(text, text + sizeof text, f).ptr);
+        texts.emplace_back(text, std::to_chars(text, text + sizeof text, f, std::chars_format::scientific,
+                                               static_cast<int>(random() % 9))
+                                     .ptr);
+        if (std::fabs(f) < 1e7f)
+            texts.emplace_back(text, std::to_chars(text, text + sizeof text, f, std::chars_format::fixed,
+                                                   static_cast<int>(random() % 6))
+                                         .ptr);
+    }
+    // A collection of features whose elevations are the texts, a thousand at a time.
+    constexpr std::size_t kBatch = 1000;
+    ExchangeSet set;
+    set.header = freshHeader();
+    for (std::size_t i = 0; i < kBatch; ++i)
+        set.records.push_back(makeRec(static_cast<std::uint16_t>(i + 1), 49.25f, 3.5f, "x"));
+    const std::string json = exportGeoJson(set, LandmarkKind::Landmarks);
+    const std::string elevation = "\"elevation\":150,";
+    for (std::size_t first = 0; first < texts.size(); first += kBatch) {
+        std::string batch;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            const std::size_t at = json.find(elevation, from);
+            ASSERT_NE(at, std::string::npos);
+            batch.append(json, from, at - from);
+            batch += "\"elevation\":" + texts[std::min(first + i, texts.size() - 1)] + ",";
+            from = at + elevation.size();
+        }
+        batch.append(json, from);
+        const std::optional<ImportedSet> quick = exchange::importGeoJsonQuickly(batch, "n.geojson");
+        const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(batch, "n.geojson");
+        ASSERT_TRUE(quick);
+        ASSERT_TRUE(alone) << alone.error().message();
+        ASSERT_EQ(quick->records.size(), kBatch);
+        for (std::size_t i = 0; i < kBatch && first + i < texts.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(quick->records[i].elev),
+                      std::bit_cast<std::uint32_t>(alone->records[i].elev))
+                << texts[first + i];
     }
 }
 
