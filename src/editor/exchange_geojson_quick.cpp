@@ -130,32 +130,13 @@ private:
     int depth_ = 0;
 };
 
-// RapidJSON's in-place stream (rapidjson::InsituStringStream), except that a string is written
-// back only from its first escape on: before that, each character would go back to the very place
-// it was read from. The handlers read each key just after it is parsed, and a key's bytes freshly
-// stored one at a time cannot be loaded as a word until the stores are done; left alone, they are
-// plain reads of the text.
-// The bytes of `word` that end a run of plain characters in a string (set high bits): quotes,
-// backslashes and those below 0x20. Whether any does is exact; of several, only the lowest is.
-constexpr std::uint64_t stopBytes(std::uint64_t word)
-{
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
-    const std::uint64_t noQuote = word ^ (0x22 * kOnes), noBackslash = word ^ (0x5C * kOnes);
-    return (((noQuote - kOnes) & ~noQuote) | ((noBackslash - kOnes) & ~noBackslash) |
-            ((word - 0x20 * kOnes) & ~word)) &
-           kHighBits;
-}
-
-// The words above are read from memory, the lowest address first in the lowest byte.
-static_assert(std::endian::native == std::endian::little);
-
 // Zero bytes after the text in the quick reader's copy: a block of 16 bytes read from its last
 // byte stays inside.
 constexpr std::size_t kScanPadding = 16;
 
 #if defined(__SSE2__) && defined(__x86_64__)
 // Per byte of the 16 at `at`, a bit (the lowest byte's the lowest bit): set for the bytes that end
-// a run of plain characters in a string, as stopBytes finds them.
+// a run of plain characters in a string: quotes, backslashes and those below 0x20.
 inline unsigned stopBits(const char *at)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
@@ -164,8 +145,27 @@ inline unsigned stopBits(const char *at)
     const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, quote), backslash)));
 }
+#else
+// The same for the eight bytes of `word` (set high bits). Whether any byte ends the run is exact;
+// of several, only the lowest is.
+constexpr std::uint64_t stopBytes(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    const std::uint64_t noQuote = word ^ (0x22 * kOnes), noBackslash = word ^ (0x5C * kOnes);
+    return (((noQuote - kOnes) & ~noQuote) | ((noBackslash - kOnes) & ~noBackslash) |
+            ((word - 0x20 * kOnes) & ~word)) &
+           kHighBits;
+}
 #endif
 
+// The words and blocks here are read from memory, the lowest address first in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+// RapidJSON's in-place stream (rapidjson::InsituStringStream), except that a string is written
+// back only from its first escape on: before that, each character would go back to the very place
+// it was read from. The handlers read each key just after it is parsed, and a key's bytes freshly
+// stored one at a time cannot be loaded as a word until the stores are done; left alone, they are
+// plain reads of the text.
 class InPlaceStream {
 public:
     using Ch = char;
