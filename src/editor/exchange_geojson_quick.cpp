@@ -386,15 +386,44 @@ inline void rapidjson::Reader::ScanCopyUnescapedString(vandor::exchange::InPlace
     is.takePlainRun();
 }
 
+namespace vandor::exchange {
+namespace {
+
+// The single nearest to digits x 10^power, where it can be had without reading the text again;
+// nothing elsewhere. When the digits are at most 2^53 and the power at most 22 either way, both
+// are doubles exactly, and the one product or quotient of the two is the double nearest the value
+// (a single rounding, to nearest, as the processor does it). The single nearest that double is
+// the single nearest the value unless the double lies exactly halfway between two singles: the
+// value may then lie a little to either side, and the second rounding could go the wrong way.
+// Those go to std::from_chars. Within these bounds the value is a normal single or zero (at most
+// 2^53 x 10^22, at least 10^-22).
+std::optional<float> exactSingleOf(std::uint64_t digits, std::ptrdiff_t power)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::ptrdiff_t kLastPower = 22;
+    if (digits > std::uint64_t{1} << 53 || power < -kLastPower || power > kLastPower)
+        return std::nullopt;
+    const double value = power < 0 ? static_cast<double>(digits) / kPowersOfTen[-power]
+                                   : static_cast<double>(digits) * kPowersOfTen[power];
+    // A double's 29 lowest bits are those a single lacks; halfway between two singles they are a
+    // one and 28 zeros.
+    constexpr std::uint64_t kBelowSingle = (std::uint64_t{1} << 29) - 1;
+    if ((std::bit_cast<std::uint64_t>(value) & kBelowSingle) == std::uint64_t{1} << 28)
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+} // namespace
+} // namespace vandor::exchange
+
 // The reader's number for this stream and these events. RapidJSON's own checks the number's form
 // and, though the events take the number as its text, computes its value too, digit by digit;
 // here the form is checked and the digits gathered once, and the events take the value where it
 // is exact without reading the text again:
 // - an integer of at most 18 digits, which fits either integer type;
-// - a number whose digits, read as an integer, are at most 2^24 and whose power of ten is at most
-//   10 either way: both are singles exactly, so the one product or quotient of the two, rounded
-//   once to the nearest single as the processor does it, is the correctly rounded single that
-//   std::from_chars gives (the classic exact case of decimal conversion).
+// - a number whose single exactSingleOf finds.
 // Every other number goes to RawNumber as before. RapidJSON also refuses some numbers of valid
 // form (those beyond a double); here RawNumber decides on them, and it refuses those beyond a
 // single, as it always did.
@@ -405,10 +434,6 @@ rapidjson::Reader::ParseNumber<vandor::exchange::kQuickFlags, vandor::exchange::
                                vandor::exchange::QuickEvents>(vandor::exchange::InPlaceStream &is,
                                                               vandor::exchange::QuickEvents &handler)
 {
-    static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                             1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    constexpr int kLastPower = 10;
-    constexpr std::uint64_t kLastExactDigits = std::uint64_t{1} << 24;
     // The digits read as one integer are kept exact up to 19 of them (below 2^64).
     constexpr std::ptrdiff_t kKeptDigits = 19;
     const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
@@ -463,13 +488,11 @@ rapidjson::Reader::ParseNumber<vandor::exchange::kQuickFlags, vandor::exchange::
     bool taken;
     if (integer && count <= 18) {
         taken = handler.shortInteger(minus, digits);
-    } else if (!integer && count <= kKeptDigits && digits <= kLastExactDigits && power >= -kLastPower &&
-               power <= kLastPower) {
-        const float magnitude = power < 0 ? static_cast<float>(digits) / kPowersOfTen[-power]
-                                          : static_cast<float>(digits) * kPowersOfTen[power];
-        taken = handler.exactSingle(minus ? -magnitude : magnitude);
     } else if (integer) {
         taken = handler.RawNumber(start, static_cast<rapidjson::SizeType>(p - start), false);
+    } else if (const std::optional<float> magnitude =
+                   count <= kKeptDigits ? vandor::exchange::exactSingleOf(digits, power) : std::nullopt) {
+        taken = handler.exactSingle(minus ? -*magnitude : *magnitude);
     } else {
         taken = handler.fraction(start, static_cast<std::size_t>(p - start));
     }

@@ -629,10 +629,11 @@ TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
 }
 
 // The quick reader computes a single itself where the number's digits and its power of ten are
-// both exact as singles, and hands every other number to std::from_chars: each spelling must give
-// the record that nlohmann-json's reader gives, bit for bit. Shortest spellings, fixed and
-// scientific ones with few digits (which the reader computes), edges of its exact case, and long
-// integers.
+// both exact as doubles, and hands every other number (and any that falls halfway between two
+// singles as a double) to std::from_chars: each spelling must give the record that nlohmann-json's
+// reader gives, bit for bit. Shortest spellings, fixed and scientific ones with few digits, edges
+// of the exact case, long integers, and numbers within a hair of halfway between two singles,
+// where a double's second rounding could go the wrong way.
 TEST(ExchangeImport, GeoJsonNumbersAreTheFullReadersToTheBit)
 {
     std::vector<std::string> texts = {"0.1",
@@ -674,7 +675,14 @@ TEST(ExchangeImport, GeoJsonNumbersAreTheFullReadersToTheBit)
         if (std::fabs(f) < 1e7f)
             texts.emplace_back(text, std::to_chars(text, text + sizeof text, f, std::chars_format::fixed,
                                                    static_cast<int>(random() % 6))
-                                         .ptr);
+                                         .ptr); // Halfway to the next single up, in 15 to 19 digits: some of
+                                                // these are halfway as a double
+        // too, and lie just below or above it.
+        const double halfway = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 2 * f))) / 2;
+        texts.emplace_back(text,
+                           std::to_chars(text, text + sizeof text, halfway, std::chars_format::scientific,
+                                         14 + static_cast<int>(random() % 5))
+                               .ptr);
     }
     // A collection of features whose elevations are the texts, a thousand at a time.
     constexpr std::size_t kBatch = 1000;
