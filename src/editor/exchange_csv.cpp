@@ -5,9 +5,18 @@
 // by spreadsheets), and names the physical line of the file where a refused field starts.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#endif
 
 #include "editor/exchange_fields.h"
 #include "editor/landmark_exchange.h"
@@ -33,25 +42,107 @@ void appendCsvField(std::string &out, const std::string &field)
     out += '"';
 }
 
-// A record of the file as read: its fields and the physical line each starts on.
+// The bytes that end or quote a field: comma, quote, CR and LF. A row's fields are a few bytes
+// each, so the reader finds them a 16-byte block at a time and keeps the block's mask from field to
+// field, instead of a search set up for each field. The last block of the text is copied into a
+// block of zeros (no special byte) so nothing past the text is read.
+class FieldStops {
+public:
+    explicit FieldStops(std::string_view text) : text_(text) {}
+
+    // The first special byte at or after `at`, or the size of the text when there is none.
+    std::size_t from(std::size_t at)
+    {
+        std::size_t block = at & ~(kBlock - 1);
+        if (block != block_)
+            load(block);
+        std::uint32_t stops = mask_ & (~std::uint32_t{0} << (at - block));
+        while (stops == 0) {
+            block += kBlock;
+            if (block >= text_.size())
+                return text_.size();
+            load(block);
+            stops = mask_;
+        }
+        return block + static_cast<std::size_t>(std::countr_zero(stops));
+    }
+
+private:
+    static constexpr std::size_t kBlock = 16;
+
+    void load(std::size_t block)
+    {
+        block_ = block;
+        if (block + kBlock <= text_.size()) {
+            mask_ = maskOf(text_.data() + block);
+            return;
+        }
+        char last[kBlock] = {};
+        if (block < text_.size())
+            std::memcpy(last, text_.data() + block, text_.size() - block);
+        mask_ = maskOf(last);
+    }
+
+    static std::uint32_t maskOf(const char *bytes)
+    {
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(stops));
+#else
+        std::uint32_t mask = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            const char c = bytes[i];
+            if (c == ',' || c == '"' || c == '\r' || c == '\n')
+                mask |= std::uint32_t{1} << i;
+        }
+        return mask;
+#endif
+    }
+
+    std::string_view text_;
+    std::size_t block_ = ~std::size_t{0};
+    std::uint32_t mask_ = 0;
+};
+
+// A record of the file as read: its fields and the physical line each starts on. A field is a view
+// into the text, or for a quoted field with doubled quotes a view into `unquoted`; the vectors and
+// the buffer keep their room from row to row.
 struct CsvRecord {
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     std::vector<std::size_t> lines;
+    std::string unquoted;
+    // The fields whose text is in `unquoted`: field index, offset and size. Their views are set
+    // once the row is read, when the buffer no longer moves.
+    struct Unquoted {
+        std::size_t field;
+        std::size_t offset;
+        std::size_t size;
+    };
+    std::vector<Unquoted> pending;
 };
 
 class CsvReader {
 public:
-    CsvReader(std::string_view text, const std::string &fileName) : text_(text), fileName_(fileName)
+    CsvReader(std::string_view text, const std::string &fileName)
+        : text_(text), fileName_(fileName), stops_(text)
     {
         if (text_.starts_with("\xEF\xBB\xBF"))
             pos_ = 3;
     }
+
+    // The bytes not read yet.
+    std::size_t remaining() const { return text_.size() - pos_; }
 
     // The next record; false at the end of the file. Empty lines are skipped.
     Result<bool> next(CsvRecord &record)
     {
         record.fields.clear();
         record.lines.clear();
+        record.unquoted.clear();
+        record.pending.clear();
         while (pos_ < text_.size() && lineEndAt(pos_)) {
             pos_ += text_[pos_] == '\r' ? 2 : 1;
             ++line_;
@@ -60,19 +151,38 @@ public:
             return false;
         while (true) {
             record.lines.push_back(line_);
-            std::string &field = record.fields.emplace_back();
-            if (std::optional<Error> e = readField(field))
-                return *e;
-            if (pos_ >= text_.size())
-                return true;
-            if (text_[pos_] == ',') {
-                ++pos_;
+            const bool quoted = pos_ < text_.size() && text_[pos_] == '"';
+            std::size_t end = 0;
+            if (quoted) {
+                if (std::optional<Error> e = readQuotedField(record))
+                    return *e;
+                end = pos_;
+            } else {
+                end = stops_.from(pos_);
+                record.fields.push_back(text_.substr(pos_, end - pos_));
+            }
+            if (end >= text_.size()) {
+                pos_ = end;
+                break;
+            }
+            if (text_[end] == ',') {
+                pos_ = end + 1;
                 continue;
             }
-            pos_ += text_[pos_] == '\r' ? 2 : 1; // a line end (readField stops only there)
-            ++line_;
-            return true;
+            if (lineEndAt(end)) {
+                pos_ = end + (text_[end] == '\r' ? 2 : 1);
+                ++line_;
+                break;
+            }
+            if (quoted)
+                return refuse(line_, "text after the closing quote of a field");
+            if (text_[end] == '"')
+                return refuse(line_, "a quote inside a field that does not start with one");
+            return refuse(line_, "a carriage return outside quotes that does not end the line");
         }
+        for (const CsvRecord::Unquoted &u : record.pending)
+            record.fields[u.field] = std::string_view(record.unquoted).substr(u.offset, u.size);
+        return true;
     }
 
 private:
@@ -86,42 +196,52 @@ private:
         return Error{fileName_, "line " + std::to_string(line) + ": " + what};
     }
 
-    std::optional<Error> readField(std::string &field)
+    // The closing quote of a quoted field whose text starts at `from`, counting the line breaks
+    // before it; the size of the text when the field is not closed.
+    std::size_t closingQuote(std::size_t from)
     {
-        if (pos_ < text_.size() && text_[pos_] == '"') {
-            const std::size_t startLine = line_;
-            ++pos_;
-            while (true) {
-                const std::size_t quote = text_.find('"', pos_);
-                if (quote == std::string_view::npos)
-                    return refuse(startLine, "a quoted field is not closed");
-                const std::string_view part = text_.substr(pos_, quote - pos_);
-                line_ += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
-                field.append(part);
-                pos_ = quote + 1;
-                if (pos_ < text_.size() && text_[pos_] == '"') {
-                    field += '"';
-                    ++pos_;
-                    continue;
-                }
-                break;
-            }
-            if (pos_ < text_.size() && text_[pos_] != ',' && !lineEndAt(pos_))
-                return refuse(line_, "text after the closing quote of a field");
-            return std::nullopt;
+        while (true) {
+            const std::size_t at = stops_.from(from);
+            if (at >= text_.size() || text_[at] == '"')
+                return at;
+            if (text_[at] == '\n')
+                ++line_;
+            from = at + 1;
         }
-        const std::size_t end = std::min(text_.find_first_of(",\r\n\"", pos_), text_.size());
-        if (end < text_.size() && text_[end] == '"')
-            return refuse(line_, "a quote inside a field that does not start with one");
-        if (end < text_.size() && text_[end] == '\r' && !lineEndAt(end))
-            return refuse(line_, "a carriage return outside quotes that does not end the line");
-        field.assign(text_.substr(pos_, end - pos_));
-        pos_ = end;
+    }
+
+    // A field in quotes, from its opening quote to just after its closing one.
+    std::optional<Error> readQuotedField(CsvRecord &record)
+    {
+        const std::size_t startLine = line_;
+        const std::size_t start = pos_ + 1;
+        std::size_t quote = closingQuote(start);
+        if (quote >= text_.size())
+            return refuse(startLine, "a quoted field is not closed");
+        if (quote + 1 < text_.size() && text_[quote + 1] == '"') {
+            // Doubled quotes: the field's text is the parts between them, each with one quote.
+            const std::size_t offset = record.unquoted.size();
+            std::size_t part = start;
+            while (quote + 1 < text_.size() && text_[quote + 1] == '"') {
+                record.unquoted.append(text_.substr(part, quote + 1 - part));
+                part = quote + 2;
+                quote = closingQuote(part);
+                if (quote >= text_.size())
+                    return refuse(startLine, "a quoted field is not closed");
+            }
+            record.unquoted.append(text_.substr(part, quote - part));
+            record.pending.push_back({record.fields.size(), offset, record.unquoted.size() - offset});
+            record.fields.emplace_back();
+        } else {
+            record.fields.push_back(text_.substr(start, quote - start));
+        }
+        pos_ = quote + 1;
         return std::nullopt;
     }
 
     std::string_view text_;
     const std::string &fileName_;
+    FieldStops stops_;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
 };
@@ -180,24 +300,30 @@ Result<ImportedSet> importCsv(std::string_view text, const std::string &fileName
 
     std::vector<lmRec> records;
     std::vector<std::uint32_t> numbers;
-    std::vector<std::string> where;
+    std::vector<std::size_t> rowLines; // the line each record's row starts on, for refusals
+    // A row holds at least a comma between each two fields and a line end: room for that many
+    // rows (at most a set's worth) spares the copies of growing the vectors.
+    const std::size_t mostRows = std::min<std::size_t>(reader.remaining() / width + 1, lmT::kMaxCount);
+    records.reserve(mostRows);
+    numbers.reserve(mostRows);
+    rowLines.reserve(mostRows);
     std::array<FieldValue, kColumnCount> fields;
+    for (FieldValue &f : fields)
+        f.type = FieldValue::Type::Text;
     while (true) {
         got = reader.next(row);
         if (!got)
             return got.error();
         if (!*got)
             break;
-        std::string place = "line " + std::to_string(row.lines.front());
         if (row.fields.size() != width)
-            return Error{fileName, place + ": " + std::to_string(row.fields.size()) +
-                                       " fields, the header row has " + std::to_string(width)};
+            return Error{fileName, "line " + std::to_string(row.lines.front()) + ": " +
+                                       std::to_string(row.fields.size()) + " fields, the header row has " +
+                                       std::to_string(width)};
         if (records.size() >= lmT::kMaxCount)
-            return tooManyRecords(fileName, place);
-        for (std::size_t c = 0; c < kColumnCount; ++c) {
-            fields[c].type = FieldValue::Type::Text;
+            return tooManyRecords(fileName, "line " + std::to_string(row.lines.front()));
+        for (std::size_t c = 0; c < kColumnCount; ++c)
             fields[c].text = row.fields[columnAt[c]];
-        }
         CheckedRecord checked;
         if (std::optional<FieldError> e = checkRecord(fields, std::nullopt, checked)) {
             // The line the refused field starts on (a name with a line break moves the rest down).
@@ -211,10 +337,11 @@ Result<ImportedSet> importCsv(std::string_view text, const std::string &fileName
         }
         records.push_back(checked.rec);
         numbers.push_back(static_cast<std::uint32_t>(checked.number));
-        where.push_back(std::move(place));
+        rowLines.push_back(row.lines.front());
     }
     Result<std::vector<lmRec>> ordered = orderRecords(
-        std::move(records), numbers, [&](std::size_t i) { return where[i]; }, fileName);
+        std::move(records), numbers, [&](std::size_t i) { return "line " + std::to_string(rowLines[i]); },
+        fileName);
     if (!ordered)
         return ordered.error();
     ImportedSet imported;

@@ -399,6 +399,80 @@ TEST(ExchangeImport, CsvRefusalsNameTheLineAndTheField)
     }
 }
 
+// The reader finds the ends of fields a block of 16 bytes at a time. A column the import ignores,
+// of 0 to 31 letters, opens every row, so each comma, quote, CR and LF after it falls at every
+// place in a block, and the text ends at every place in its last block. The text lies in memory of
+// its own size, where a sanitizer build sees a read past it.
+TEST(ExchangeImport, CsvFieldEndsAreFoundAtEveryPlaceInABlock)
+{
+    const std::string header = "pad,record,id,unk1,unk2,lotype,lonum,side,active,latitude,longitude,"
+                               "elevation,rotation,name,name_tail,lo_file,note\r\n";
+    // Line 2: a name longer than two blocks, LF ending. Lines 3 and 4: a quoted name with doubled
+    // quotes, a comma and a CR LF in it, and a note whose doubled quotes move the name's unquoted
+    // text. Lines 5 and 6: empty. Line 7: the last row, with no line end. The letters open each
+    // piece that starts a row.
+    const std::pair<bool, std::string> pieces[] = {
+        {true, "1,1,0,0,1,2,0,true,49.5,3.25,0,0,A plain name of thirty-nine bytes......,,,\n"},
+        {true, "2,2,0,0,1,2,0,false,-49.5,-3.25,0,0,\"Say \"\"hi\"\",\r\n"},
+        {false, "then go\",,,\"A \"\"long\"\" note, longer than a short string's room\"\r\n"},
+        {false, "\r\n"},
+        {false, "\n"},
+    };
+    const std::string goodLast = "3,3,0,0,1,2,0,true,50.125,4.5,0,0,\"\"\"\",,\"lo020102.dat\",";
+    const struct {
+        std::string last;
+        const char *refusal; // nothing when the text is taken
+    } cases[] = {
+        {goodLast + "\"\"", nullptr},  // the text ends with a closing quote,
+        {goodLast, nullptr},           // a comma,
+        {goodLast + "x\r\n", nullptr}, // and a line end
+        {"3,3,0,0,1,2,0,true,50.125,4.5,0,0,Bad\rname,,,",
+         "line 7: a carriage return outside quotes that does not end the line"},
+        {"3,3,0,0,1,2,0,true,50.125,4.5,0,0,Bad,,\r",
+         "line 7: a carriage return outside quotes that does not end the line"},
+        {"3,3,0,0,1,2,0,true,50.125,4.5,0,0,Bad\"name,,,",
+         "line 7: a quote inside a field that does not start with one"},
+        {"3,3,0,0,1,2,0,true,50.125,4.5,0,0,Bad,,x\"",
+         "line 7: a quote inside a field that does not start with one"},
+        {"3,3,0,0,1,2,0,true,50.125,4.5,0,0,\"Bad\"name,,,",
+         "line 7: text after the closing quote of a field"},
+        {"3,3,0,0,1,2,0,true,50.125,4.5,0,0,\"Bad\"\r,,,", "line 7: text after the closing quote of a field"},
+        {"3,3,0,0,1,2,0,true,50.125,4.5,0,0,\"Bad\nname\"\",,", "line 7: a quoted field is not closed"},
+        {"3,3,0,0,1,2,0,true,50.125,4.5,0,0,Bad,,\"", "line 7: a quoted field is not closed"},
+        {"3,3", "line 7: 3 fields, the header row has 17"},
+        {"3,3,0,0,1,2,0,true,50.125,4.5,0,0,\"Two\nlines\",,lo02x,",
+         "line 8, lo_file: 'lo02x' is not an LO file name like lo020A1F.dat"},
+    };
+    for (const bool byteOrderMark : {false, true})
+        for (std::size_t letters = 0; letters < 32; ++letters)
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::to_string(letters) + " letters" +
+                             (byteOrderMark ? " after a byte order mark" : "") + ", last row " + c.last);
+                std::string text = byteOrderMark ? "\xEF\xBB\xBF" + header : header;
+                const std::string pad = std::string(letters, 'x') + ",";
+                for (const auto &[startsRow, piece] : pieces)
+                    text += (startsRow ? pad : std::string()) + piece;
+                text += pad + c.last;
+                const auto own = std::make_unique_for_overwrite<char[]>(text.size());
+                std::memcpy(own.get(), text.data(), text.size());
+                const Result<ImportedSet> got = importCsv(std::string_view(own.get(), text.size()), "b.csv");
+                if (c.refusal) {
+                    ASSERT_FALSE(got);
+                    EXPECT_EQ(got.error().message(), std::string("b.csv: ") + c.refusal);
+                    continue;
+                }
+                ASSERT_TRUE(got) << got.error().message();
+                ASSERT_EQ(got->records.size(), 3u);
+                EXPECT_EQ(got->records[0].nameText(), "A plain name of thirty-nine bytes......");
+                EXPECT_EQ(got->records[0].ncord, 49.5f);
+                EXPECT_EQ(got->records[1].nameText(), "Say \"hi\",\r\nthen go");
+                EXPECT_EQ(got->records[1].ecord, -3.25f);
+                EXPECT_EQ(got->records[2].nameText(), "\"");
+                EXPECT_EQ(got->records[2].ncord, 50.125f);
+                EXPECT_EQ(got->records[2].lonum, 2);
+            }
+}
+
 TEST(ExchangeImport, MoreThan65535RecordsAreRefusedAtTheFirstOneTooMany)
 {
     std::string csv = csvOf({});
