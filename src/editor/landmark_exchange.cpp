@@ -158,7 +158,11 @@ std::optional<float> parseSingle(std::string_view text)
         return value;
     }
     // from_chars would also take "inf" and "nan" and a hex form; only decimal numbers pass here.
-    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
+    // (A loop of its own: find_first_not_of looks each character up with a call of memchr.)
+    const auto decimalCharacter = [](char c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    };
+    if (text.empty() || !std::all_of(text.begin(), text.end(), decimalCharacter))
         return std::nullopt;
     // A leading '+' is not C++'s form but spreadsheets write it.
     std::string_view digits = text;
