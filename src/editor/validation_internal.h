@@ -62,11 +62,13 @@ inline bool sameName(const lmRec &a, const lmRec &b)
 }
 
 // A hash of a record's name up to its first zero byte. The full check hashes every record's name,
-// so the hash is built for throughput: the field's five words with the bytes from the first zero
-// byte on cleared (a mask cut from a row of ones and zeros, byte by byte, so the words are the same
-// whatever the byte order), mixed in three independent 64 x 64 -> 128-bit products. The first
-// zero byte is found and the words cut by SSE2 where the processor has it (every x86-64 one),
-// elsewhere by memchr and plain words. Equal hashes are no proof: the names are compared where it matters.
+// so the hash is built for throughput: the field's bytes from the first zero byte on cleared (a
+// mask cut from a row of ones and zeros, byte by byte, so the result is the same whatever the byte
+// order), the field folded into two words (bytes 0..7 with 16..23 and 32..39, bytes 8..15 with
+// 24..31), each word multiplied by a constant of its own (the length mixed into the first). The first zero
+// byte is found and the field cut by SSE2 where the processor has it (every x86-64 one), elsewhere
+// by memchr and plain words. Names that fold alike (two fields whose halves are swapped, say) hash
+// alike: equal hashes are no proof, and the names are compared where it matters.
 inline std::uint32_t nameHash(const lmRec &rec)
 {
     static_assert(lmRec::kNameSize == 40);
@@ -78,7 +80,8 @@ inline std::uint32_t nameHash(const lmRec &rec)
         return keep;
     }();
     const char *name = rec.name.data();
-    std::uint64_t w[5];
+    std::uint64_t low, high;
+    std::size_t length;
 #if defined(__SSE2__) && defined(__x86_64__)
     // Bytes 0..15, 16..31 and 32..39, each with the zero bytes flagged, and a stop after the field.
     const __m128i zero = _mm_setzero_si128();
@@ -89,33 +92,26 @@ inline std::uint32_t nameHash(const lmRec &rec)
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))));
     };
     const std::uint64_t zeros = flags(a) | flags(b) << 16 | (flags(c) & 0xFFu) << 32 | std::uint64_t{1} << 40;
-    const auto length = static_cast<std::size_t>(std::countr_zero(zeros));
+    length = static_cast<std::size_t>(std::countr_zero(zeros));
     const std::uint8_t *keep = kKeep.data() + (40 - length);
-    const __m128i ka = _mm_and_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep)));
-    const __m128i kb = _mm_and_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep + 16)));
-    const __m128i kc = _mm_and_si128(c, _mm_loadl_epi64(reinterpret_cast<const __m128i *>(keep + 32)));
-    w[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(ka));
-    w[1] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(ka, ka)));
-    w[2] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kb));
-    w[3] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kb, kb)));
-    w[4] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kc));
+    const __m128i folded = _mm_xor_si128(
+        _mm_xor_si128(_mm_and_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep))),
+                      _mm_and_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep + 16)))),
+        _mm_and_si128(c, _mm_loadl_epi64(reinterpret_cast<const __m128i *>(keep + 32))));
+    low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(folded));
+    high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded)));
 #else
-    const std::size_t length = nameLength(rec);
-    std::uint64_t keep[5];
+    length = nameLength(rec);
+    std::uint64_t w[5], keep[5];
     std::memcpy(w, name, sizeof w);
     std::memcpy(keep, kKeep.data() + (40 - length), sizeof keep);
-    for (std::size_t i = 0; i < 5; ++i)
-        w[i] &= keep[i];
+    low = (w[0] & keep[0]) ^ (w[2] & keep[2]) ^ (w[4] & keep[4]);
+    high = (w[1] & keep[1]) ^ (w[3] & keep[3]);
 #endif
-    __extension__ using Wide = unsigned __int128;
-    const auto mix = [](std::uint64_t x, std::uint64_t y) {
-        const Wide p = static_cast<Wide>(x) * y;
-        return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
-    };
-    const std::uint64_t h = mix(w[0] ^ 0xA0761D6478BD642Fu, w[1] ^ 0xE7037ED1A0B428DBu) ^
-                            mix(w[2] ^ 0x8EBC6AF09C88C6E3u, w[3] ^ 0x589965CC75374CC3u) ^
-                            mix(w[4] ^ 0x1D8E4E27C47D124Fu, length ^ 0x9E3779B97F4A7C15u);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+    // The top half of each product depends on every bit of its word.
+    const std::uint64_t h = ((low ^ length ^ 0xA0761D6478BD642Fu) * 0xE7037ED1A0B428DBu) ^
+                            ((high ^ 0x8EBC6AF09C88C6E3u) * 0x589965CC75374CC3u);
+    return static_cast<std::uint32_t>(h >> 32);
 }
 
 // The last landmark type the type list offers (0..8).
