@@ -64,23 +64,28 @@ std::optional<char> cp1252Byte(char32_t character)
     return std::nullopt;
 }
 
-std::string cp1252ToUtf8(std::string_view bytes)
+char *cp1252ToUtf8(std::string_view bytes, char *out)
 {
-    std::string utf8;
-    utf8.reserve(bytes.size());
     for (const char b : bytes) {
         const char16_t c = cp1252Character(static_cast<unsigned char>(b));
         if (c < 0x80) {
-            utf8.push_back(static_cast<char>(c));
+            *out++ = static_cast<char>(c);
         } else if (c < 0x800) {
-            utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            utf8.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return out;
+}
+
+std::string cp1252ToUtf8(std::string_view bytes)
+{
+    std::string utf8(3 * bytes.size(), '\0');
+    utf8.resize(static_cast<std::size_t>(cp1252ToUtf8(bytes, utf8.data()) - utf8.data()));
     return utf8;
 }
 

@@ -22,6 +22,8 @@ std::optional<char> cp1252Byte(char32_t character);
 
 // The UTF-8 text of Windows-1252 bytes (never fails).
 std::string cp1252ToUtf8(std::string_view bytes);
+// The same written at `out`, which has room for three bytes a byte; returns the end of the text.
+char *cp1252ToUtf8(std::string_view bytes, char *out);
 
 // The result of converting a UTF-8 text to Windows-1252.
 struct Cp1252Text {

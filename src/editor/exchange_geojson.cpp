@@ -91,19 +91,7 @@ char *putName(char *at, std::string_view bytes)
         return put(at, text);
     }
     *at++ = '"';
-    for (const char b : bytes) {
-        const char16_t c = cp1252Character(static_cast<unsigned char>(b));
-        if (c < 0x80) {
-            *at++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *at++ = static_cast<char>(0xC0 | (c >> 6));
-            *at++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *at++ = static_cast<char>(0xE0 | (c >> 12));
-            *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *at++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    at = cp1252ToUtf8(bytes, at);
     *at++ = '"';
     return at;
 }
