@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -67,6 +70,83 @@ constexpr std::array<ShareMasks, 64> kShareMasks = [] {
         }
     return table;
 }();
+
+// The LO files and types of records that pass the checks of the record alone, a bit per type and
+// number (lotype << 8 | lonum): the kind's LO files in the folder (every one when there is no
+// folder), less the landmark types the type list lacks. One test answers both checks.
+class TypeTable {
+public:
+    TypeTable(const std::uint64_t *loBits, LandmarkKind kind)
+    {
+        for (std::size_t w = 0; w < kWords; ++w)
+            bits_[w] = loBits ? loBits[w] : ~std::uint64_t{0};
+        if (kind == LandmarkKind::Landmarks)
+            std::fill(bits_.begin() + (kLastListedType + 1) * 256 / 64, bits_.end(), 0);
+    }
+
+    // 1 when the record's LO file and type pass, else 0.
+    std::uint8_t passes(const lmRec &rec) const
+    {
+        const unsigned file = unsigned{rec.lotype} << 8 | rec.lonum;
+        return static_cast<std::uint8_t>((bits_[file / 64] >> (file % 64)) & 1u);
+    }
+
+private:
+    static constexpr std::size_t kWords = 65536 / 64;
+    std::array<std::uint64_t, kWords> bits_;
+};
+
+// Per record of a block: active[i], 1 when it is active, and clean[i], 1 when the fast way placed
+// it (fast[i]) at (xs[i], ys[i]) on the frame and its elevation is finite and its rotation within
+// 0..360: the tests of cleanAloneRecord but for the LO file and the type. Four records at a time
+// with SSE2 where the processor has it: the same comparisons, which are false for NaN as the
+// scalar ones are.
+void aloneFlags(const lmRec *block, std::size_t size, const std::int32_t *xs, const std::int32_t *ys,
+                const bool *fast, std::uint8_t *active, std::uint8_t *clean)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    static_assert(offsetof(lmRec, ecord) == offsetof(lmRec, ncord) + sizeof(float) &&
+                  offsetof(lmRec, elev) == offsetof(lmRec, ncord) + 2 * sizeof(float) &&
+                  offsetof(lmRec, rota) == offsetof(lmRec, ncord) + 3 * sizeof(float));
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 fullTurn = _mm_set1_ps(360.0f);
+    // x < w as unsigned numbers: x and w with their sign bits flipped, compared as signed ones.
+    const __m128i flip = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
+    const __m128i width = _mm_xor_si128(_mm_set1_epi32(kFrameWidth), flip);
+    const __m128i height = _mm_xor_si128(_mm_set1_epi32(kFrameHeight), flip);
+    // Four bits, bit k to the low bit of byte k.
+    const auto spread = [](int bits) { return (static_cast<std::uint32_t>(bits) * 0x204081u) & 0x01010101u; };
+    for (; i + 4 <= size; i += 4) {
+        __m128 lat = _mm_loadu_ps(&block[i].ncord), lon = _mm_loadu_ps(&block[i + 1].ncord);
+        __m128 elev = _mm_loadu_ps(&block[i + 2].ncord), rota = _mm_loadu_ps(&block[i + 3].ncord);
+        _MM_TRANSPOSE4_PS(lat, lon, elev, rota);
+        const __m128 isActive = _mm_and_ps(_mm_cmpgt_ps(lat, zero), _mm_cmpgt_ps(lon, zero));
+        const __m128 finite = _mm_cmplt_ps(_mm_and_ps(elev, magnitude), infinity);
+        const __m128 turn = _mm_and_ps(_mm_cmpge_ps(rota, zero), _mm_cmple_ps(rota, fullTurn));
+        const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(xs + i)), flip);
+        const __m128i y = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(ys + i)), flip);
+        const __m128 onFrame =
+            _mm_castsi128_ps(_mm_and_si128(_mm_cmplt_epi32(x, width), _mm_cmplt_epi32(y, height)));
+        std::uint32_t placed;
+        std::memcpy(&placed, fast + i, sizeof placed);
+        const std::uint32_t activeBytes = spread(_mm_movemask_ps(isActive));
+        const std::uint32_t cleanBytes =
+            spread(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(finite, turn), onFrame))) & placed;
+        std::memcpy(active + i, &activeBytes, sizeof activeBytes);
+        std::memcpy(clean + i, &cleanBytes, sizeof cleanBytes);
+    }
+#endif
+    for (; i < size; ++i) {
+        const lmRec &rec = block[i];
+        const bool onFrame = static_cast<std::uint32_t>(xs[i]) < static_cast<std::uint32_t>(kFrameWidth) &&
+                             static_cast<std::uint32_t>(ys[i]) < static_cast<std::uint32_t>(kFrameHeight);
+        active[i] = rec.isActive();
+        clean[i] = fast[i] && onFrame && std::isfinite(rec.elev) && rec.rota >= 0 && rec.rota <= 360;
+    }
+}
 
 } // namespace
 
@@ -296,17 +376,23 @@ void Validator::checkAll(const lmT &set)
         std::make_unique_for_overwrite<std::uint32_t[]>(records + 1);
     std::vector<std::pair<std::int32_t, std::int32_t>> winners; // (record, the record winning its clicks)
     const std::uint64_t *loBits = loFiles_ ? loFiles_->bitsOf(settings_.kind) : nullptr;
+    const TypeTable types(loBits, settings_.kind);
     std::uint64_t *idOnce = scan.idOnce.data();
     std::uint64_t *idTwice = scan.idTwice.data();
     // In blocks of records that stay in the first-level cache: the pixels of a block first, then
-    // the names' hashes, each a loop whose records the processor overlaps, then the rest record by
-    // record.
+    // the names' hashes and the tests of the record alone, each a loop whose records the processor
+    // overlaps, then the rest record by record.
     constexpr std::size_t kBlock = 128;
     std::int32_t xs[kBlock], ys[kBlock];
     bool fast[kBlock];
+    std::uint8_t active[kBlock], clean[kBlock];
     for (std::size_t first = 1; first <= records; first += kBlock) {
         const std::size_t size = std::min(kBlock, records + 1 - first);
         const lmRec *block = &set.recs[first];
+        // The next block's records, asked for while this one is worked on: read all at once by the
+        // pixels' loop, they would keep it waiting for memory.
+        const std::size_t ahead =
+            first + kBlock <= records ? std::min(kBlock, records + 1 - first - kBlock) : 0;
         framePositions_.fast(block, size, xs, ys, fast);
         // The names' hashes, and the filter's slots asked for at once: entered one by one, each
         // record would wait for its slot, a cache miss.
@@ -315,12 +401,17 @@ void Validator::checkAll(const lmT &set)
             hashes[i] = nameHash(block[i]);
             names.prefetch(hashes[i]);
         }
+        aloneFlags(block, size, xs, ys, fast, active, clean);
         for (std::size_t i = 0; i < size; ++i) {
             const std::size_t n = first + i;
             const lmRec &rec = block[i];
+#if defined(__GNUC__)
+            if (i < ahead)
+                __builtin_prefetch(block + kBlock + i);
+#endif
             // A record that is not active always has a finding (de-activated, empty, half-active
             // or not finite).
-            if (!rec.isActive()) {
+            if (!active[i]) {
                 state[n] = kVisit;
                 continue;
             }
@@ -328,19 +419,20 @@ void Validator::checkAll(const lmT &set)
             names.enter(hashes[i]);
             std::int32_t x = xs[i], y = ys[i];
             bool placed = fast[i];
+            bool isClean = (clean[i] & types.passes(rec)) != 0;
             if (!placed)
                 if (const std::optional<PixelPosition> at = framePositions_(rec.ncord, rec.ecord)) {
                     placed = true;
                     x = at->x;
                     y = at->y;
+                    isClean = cleanAloneRecord(rec, x, y, settings_.kind, loBits);
                 }
-            bool clean = placed && cleanAloneRecord(rec, x, y, settings_.kind, loBits);
             if (placed)
                 if (const int winner = scan.winnerThenPlace(static_cast<int>(n), x, y); winner != 0) {
                     winners.emplace_back(static_cast<std::int32_t>(n), winner);
-                    clean = false;
+                    isClean = false;
                 }
-            state[n] = clean ? kActive : kActive | kVisit;
+            state[n] = isClean ? kActive : kActive | kVisit;
         }
     }
 

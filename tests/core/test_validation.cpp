@@ -628,6 +628,19 @@ TEST(Validation, FullCheckAgreesWithTheIndexes)
         }
         if (pick(200) == 0)
             r.ecord = 1e30f;
+        // The tests of a record alone, each value on either side of its edge.
+        constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        const float elevations[] = {kNaN, kInf, -kInf, -1e38f, 3e38f, 0.0f};
+        const float rotations[] = {kNaN, -kInf, -0.0f, -1e-6f, 0.0f, 360.0f, 360.00003f, 1e9f};
+        if (pick(25) == 0)
+            r.elev = elevations[pick(6)];
+        if (pick(25) == 0)
+            r.rota = rotations[pick(8)];
+        if (pick(25) == 0)
+            r.lotype = static_cast<std::uint8_t>(pick(2) == 0 ? 9 + pick(247) : 8); // 8: listed, no LO file
+        if (pick(25) == 0)
+            r.lonum = static_cast<std::uint8_t>(pick(256)); // LO file missing but for 1
         set.recs.push_back(r);
     }
     set.setCount(static_cast<std::uint16_t>(set.recordCount()));
@@ -644,7 +657,8 @@ TEST(Validation, FullCheckAgreesWithTheIndexes)
         EXPECT_EQ(full.count(level), indexed.count(level));
     // Every kind of finding the set was built to have is there.
     for (const char *check :
-         {"duplicate-id", "duplicate-name", "symbols-overlap", "off-map", "position-overflow", "deactivated"})
+         {"duplicate-id", "duplicate-name", "symbols-overlap", "off-map", "position-overflow", "deactivated",
+          "not-finite", "rotation-range", "type-not-listed", "type-out-of-range", "lo-file-missing"})
         EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const Finding &f) {
             return f.check == check;
         })) << check;
