@@ -71,6 +71,19 @@ constexpr std::array<ShareMasks, 64> kShareMasks = [] {
     return table;
 }();
 
+// The full check takes its records in blocks that stay in the first-level cache.
+constexpr std::size_t kBlock = 128;
+
+// Per pixel (px, py) of a cell, at px * 8 + py, the cell's marks for a symbol there alone.
+constexpr std::array<std::uint16_t, 64> kMarkOf = [] {
+    std::array<std::uint16_t, 64> table{};
+    for (int px = 0; px < 8; ++px)
+        for (int py = 0; py < 8; ++py)
+            table[static_cast<std::size_t>(px * 8 + py)] =
+                static_cast<std::uint16_t>(1u << px | 1u << (8 + py));
+    return table;
+}();
+
 // The LO files and types of records that pass the checks of the record alone, a bit per type and
 // number (lotype << 8 | lonum): the kind's LO files in the folder (every one when there is no
 // folder), less the landmark types the type list lacks. One test answers both checks.
@@ -96,13 +109,26 @@ private:
     std::array<std::uint64_t, kWords> bits_;
 };
 
-// Per record of a block: active[i], 1 when it is active, and clean[i], 1 when the fast way placed
-// it (fast[i]) at (xs[i], ys[i]) on the frame and its elevation is finite and its rotation within
-// 0..360: the tests of cleanAloneRecord but for the LO file and the type. Four records at a time
-// with SSE2 where the processor has it: the same comparisons, which are false for NaN as the
-// scalar ones are.
-void aloneFlags(const lmRec *block, std::size_t size, const std::int32_t *xs, const std::int32_t *ys,
-                const bool *fast, std::uint8_t *active, std::uint8_t *clean)
+// What the pass asks of each record of a block before it takes them one by one.
+struct BlockFlags {
+    static constexpr std::uint32_t kOffFrame = ~std::uint32_t{0};
+    std::uint8_t active[kBlock]; // 1 when the record is active
+    // 1 when the fast way placed the record (fast[i]) at (xs[i], ys[i]) on the frame and its
+    // elevation is finite and its rotation within 0..360: the tests of cleanAloneRecord but for the
+    // LO file and the type.
+    std::uint8_t clean[kBlock];
+    // For a record the fast way placed on the frame, the grid's cell left of and above its own
+    // (where its three runs of cells start) and its pixel in its own cell (px * 8 + py); kOffFrame
+    // for any other.
+    std::uint32_t runs[kBlock];
+    std::uint32_t pixels[kBlock];
+};
+
+// The flags of a block's records, placed by the fast way at (xs[i], ys[i]) when fast[i]. Four
+// records at a time with SSE2 where the processor has it: the same comparisons, which are false
+// for NaN as the scalar ones are.
+void blockFlags(const lmRec *block, std::size_t size, const std::int32_t *xs, const std::int32_t *ys,
+                const bool *fast, BlockFlags &out)
 {
     std::size_t i = 0;
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -117,6 +143,10 @@ void aloneFlags(const lmRec *block, std::size_t size, const std::int32_t *xs, co
     const __m128i flip = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
     const __m128i width = _mm_xor_si128(_mm_set1_epi32(kFrameWidth), flip);
     const __m128i height = _mm_xor_si128(_mm_set1_epi32(kFrameHeight), flip);
+    const __m128i zeroes = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi32(-1);
+    const __m128i seven = _mm_set1_epi32(7);
+    const __m128i columnsAndOne = _mm_set1_epi32(1 | kGridColumns << 16);
     // Four bits, bit k to the low bit of byte k.
     const auto spread = [](int bits) { return (static_cast<std::uint32_t>(bits) * 0x204081u) & 0x01010101u; };
     for (; i + 4 <= size; i += 4) {
@@ -135,16 +165,35 @@ void aloneFlags(const lmRec *block, std::size_t size, const std::int32_t *xs, co
         const std::uint32_t activeBytes = spread(_mm_movemask_ps(isActive));
         const std::uint32_t cleanBytes =
             spread(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(finite, turn), onFrame))) & placed;
-        std::memcpy(active + i, &activeBytes, sizeof activeBytes);
-        std::memcpy(clean + i, &cleanBytes, sizeof cleanBytes);
+        std::memcpy(out.active + i, &activeBytes, sizeof activeBytes);
+        std::memcpy(out.clean + i, &cleanBytes, sizeof cleanBytes);
+        // The cells on the frame: (x >> 3) + (y >> 3) * kGridColumns, the two as 16-bit halves of
+        // each lane multiplied and added at once (both below 2^15 there).
+        const __m128i xr = _mm_loadu_si128(reinterpret_cast<const __m128i *>(xs + i));
+        const __m128i yr = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ys + i));
+        const __m128i halves = _mm_or_si128(_mm_srli_epi32(xr, 3), _mm_slli_epi32(_mm_srli_epi32(yr, 3), 16));
+        const __m128i runs = _mm_madd_epi16(halves, columnsAndOne);
+        const __m128i placedLanes = _mm_cmpgt_epi32(
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(placed)), zeroes),
+                               zeroes),
+            zeroes);
+        const __m128i framed = _mm_and_si128(_mm_castps_si128(onFrame), placedLanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out.runs + i),
+                         _mm_or_si128(runs, _mm_andnot_si128(framed, ones)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out.pixels + i),
+                         _mm_or_si128(_mm_slli_epi32(_mm_and_si128(xr, seven), 3), _mm_and_si128(yr, seven)));
     }
 #endif
     for (; i < size; ++i) {
         const lmRec &rec = block[i];
         const bool onFrame = static_cast<std::uint32_t>(xs[i]) < static_cast<std::uint32_t>(kFrameWidth) &&
                              static_cast<std::uint32_t>(ys[i]) < static_cast<std::uint32_t>(kFrameHeight);
-        active[i] = rec.isActive();
-        clean[i] = fast[i] && onFrame && std::isfinite(rec.elev) && rec.rota >= 0 && rec.rota <= 360;
+        out.active[i] = rec.isActive();
+        out.clean[i] = fast[i] && onFrame && std::isfinite(rec.elev) && rec.rota >= 0 && rec.rota <= 360;
+        out.runs[i] = fast[i] && onFrame
+                          ? static_cast<std::uint32_t>((ys[i] >> 3) * kGridColumns + (xs[i] >> 3))
+                          : BlockFlags::kOffFrame;
+        out.pixels[i] = static_cast<std::uint32_t>((xs[i] & 7) * 8 + (ys[i] & 7));
     }
 }
 
@@ -249,12 +298,20 @@ struct Validator::Scan {
     // marks mix several symbols, may say so wrongly.
     bool mayShare(std::int32_t cx, std::int32_t cy, std::int32_t px, std::int32_t py) const
     {
-        const std::uint16_t *run = &marks[cellIndex(cx - 1, cy - 1)];
+        return mayShareFrom(cellIndex(cx - 1, cy - 1),
+                            static_cast<std::size_t>(px) * 8 + static_cast<std::size_t>(py));
+    }
+
+    // mayShare for the runs that start at cell `start`, against a symbol at pixel `pixel` (px * 8 + py)
+    // of the middle cell.
+    bool mayShareFrom(std::size_t start, std::size_t pixel) const
+    {
+        const std::uint16_t *run = &marks[start];
 #if defined(__SSE2__) && defined(__x86_64__)
         // The three runs at once: the first two in one register, the third in another, each cell's
         // mask from a table by (px, py); a cell holds such a symbol when neither of its lane's
         // bytes compares equal to zero.
-        const ShareMasks &m = kShareMasks[static_cast<std::size_t>(px) * 8 + static_cast<std::size_t>(py)];
+        const ShareMasks &m = kShareMasks[pixel];
         const __m128i zero = _mm_setzero_si128();
         const __m128i runs01 =
             _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(run)),
@@ -273,7 +330,7 @@ struct Validator::Scan {
         constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
         constexpr std::uint64_t kHighs = 0x8080808080808080u;
         constexpr std::uint64_t kLaneLowFlags = 0x0080008000800080u;
-        const ShareMasks &m = kShareMasks[static_cast<std::size_t>(px) * 8 + static_cast<std::size_t>(py)];
+        const ShareMasks &m = kShareMasks[pixel];
         std::uint64_t any = 0;
         for (int r = 0; r < 3; ++r, run += kGridColumns) {
             std::uint64_t v;
@@ -317,6 +374,21 @@ struct Validator::Scan {
                 firsts[c] = static_cast<std::uint32_t>(n);
                 return 0;
             }
+        }
+        const int best = winner(x, y);
+        place(n, x, y);
+        return best;
+    }
+
+    // winnerThenPlace for a symbol on the frame whose runs of cells start at `start` and whose
+    // pixel in its cell is `pixel` (px * 8 + py).
+    int winnerThenPlaceOnFrame(int n, std::int32_t x, std::int32_t y, std::size_t start, std::size_t pixel)
+    {
+        if (!mayShareFrom(start, pixel)) {
+            const std::size_t c = start + kGridColumns + 1;
+            marks[c] = kMarkOf[pixel];
+            firsts[c] = static_cast<std::uint32_t>(n);
+            return 0;
         }
         const int best = winner(x, y);
         place(n, x, y);
@@ -382,10 +454,9 @@ void Validator::checkAll(const lmT &set)
     // In blocks of records that stay in the first-level cache: the pixels of a block first, then
     // the names' hashes and the tests of the record alone, each a loop whose records the processor
     // overlaps, then the rest record by record.
-    constexpr std::size_t kBlock = 128;
     std::int32_t xs[kBlock], ys[kBlock];
     bool fast[kBlock];
-    std::uint8_t active[kBlock], clean[kBlock];
+    BlockFlags flags;
     for (std::size_t first = 1; first <= records; first += kBlock) {
         const std::size_t size = std::min(kBlock, records + 1 - first);
         const lmRec *block = &set.recs[first];
@@ -401,7 +472,7 @@ void Validator::checkAll(const lmT &set)
             hashes[i] = nameHash(block[i]);
             names.prefetch(hashes[i]);
         }
-        aloneFlags(block, size, xs, ys, fast, active, clean);
+        blockFlags(block, size, xs, ys, fast, flags);
         for (std::size_t i = 0; i < size; ++i) {
             const std::size_t n = first + i;
             const lmRec &rec = block[i];
@@ -411,27 +482,34 @@ void Validator::checkAll(const lmT &set)
 #endif
             // A record that is not active always has a finding (de-activated, empty, half-active
             // or not finite).
-            if (!active[i]) {
+            if (!flags.active[i]) {
                 state[n] = kVisit;
                 continue;
             }
             Scan::mark(idOnce, idTwice, rec.id);
             names.enter(hashes[i]);
-            std::int32_t x = xs[i], y = ys[i];
-            bool placed = fast[i];
-            bool isClean = (clean[i] & types.passes(rec)) != 0;
-            if (!placed)
-                if (const std::optional<PixelPosition> at = framePositions_(rec.ncord, rec.ecord)) {
-                    placed = true;
-                    x = at->x;
-                    y = at->y;
-                    isClean = cleanAloneRecord(rec, x, y, settings_.kind, loBits);
-                }
-            if (placed)
-                if (const int winner = scan.winnerThenPlace(static_cast<int>(n), x, y); winner != 0) {
-                    winners.emplace_back(static_cast<std::int32_t>(n), winner);
-                    isClean = false;
-                }
+            bool isClean = (flags.clean[i] & types.passes(rec)) != 0;
+            int winner = 0;
+            if (flags.runs[i] != BlockFlags::kOffFrame) {
+                winner = scan.winnerThenPlaceOnFrame(static_cast<int>(n), xs[i], ys[i], flags.runs[i],
+                                                     flags.pixels[i]);
+            } else {
+                std::int32_t x = xs[i], y = ys[i];
+                bool placed = fast[i];
+                if (!placed)
+                    if (const std::optional<PixelPosition> at = framePositions_(rec.ncord, rec.ecord)) {
+                        placed = true;
+                        x = at->x;
+                        y = at->y;
+                        isClean = cleanAloneRecord(rec, x, y, settings_.kind, loBits);
+                    }
+                if (placed)
+                    winner = scan.winnerThenPlace(static_cast<int>(n), x, y);
+            }
+            if (winner != 0) {
+                winners.emplace_back(static_cast<std::int32_t>(n), winner);
+                isClean = false;
+            }
             state[n] = isClean ? kActive : kActive | kVisit;
         }
     }
