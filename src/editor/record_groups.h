@@ -12,14 +12,16 @@
 namespace vandor::checking {
 
 // The names that more than one active record may have, found in one pass and a scan: a bit per
-// slot of the hashes' top bits, set by the first name that reaches it, and a second bit table of
-// the slots that a later name reached again (the slots "met"). Every record of a name that two
-// active records have lies in a met slot; so do the records of some other names whose hashes meet
-// by chance (about a thirty-second of the slots are taken), and the names are compared
-// afterwards. The first table holds 32 bits a record, small enough to stay near the processor
-// (256 KB for 65 535 records): a table of the records themselves missed the caches on nearly every
-// record. A summary of the met slots in 16 384 bits answers most records of the scan from the
-// first-level cache.
+// slot of the hashes' top bits, set by the first name that reaches it, and a smaller bit table of
+// the hashes' top 17 bits that a later name set when it reached a slot taken before (the slots
+// "met"). Every record of a name that two active records have has a met prefix; so do the records
+// of some other names, whose hashes met by chance (about a thirty-second of the slots are taken)
+// or share a met slot's prefix, and the names are compared afterwards. The first table holds 32
+// bits a record, small enough to stay near the processor (256 KB for 65 535 records): a table of
+// the records themselves missed the caches on nearly every record. The table of met prefixes
+// (16 KB) answers every record of the scan from the first-level cache; a table of the met slots
+// themselves, as large as the first, missed the caches on each meeting and on each record the scan
+// asked it about.
 class NameFilter {
 public:
     explicit NameFilter(std::size_t records)
@@ -41,22 +43,17 @@ public:
             word |= bit;
             return false;
         }
-        if (twice_.empty())
-            twice_.assign(once_.size(), 0);
-        twice_[slot / 64] |= bit;
-        const std::uint32_t s = hash >> (32 - kSummaryBits); // a prefix of the slot
-        summary_[s / 64] |= std::uint64_t{1} << (s % 64);
+        const std::uint32_t p = hash >> (32 - kMetBits);
+        met_[p / 64] |= std::uint64_t{1} << (p % 64);
+        anyMet_ = true;
         return true;
     }
 
-    // Whether a name of this hash lies in a met slot (only for hashes entered).
+    // Whether a name of this hash may share its slot with another (only for hashes entered).
     bool met(std::uint32_t hash) const
     {
-        const std::uint32_t s = hash >> (32 - kSummaryBits);
-        if (((summary_[s / 64] >> (s % 64)) & 1u) == 0)
-            return false;
-        const std::uint32_t slot = hash >> shift_;
-        return (twice_[slot / 64] >> (slot % 64)) & 1u;
+        const std::uint32_t p = hash >> (32 - kMetBits);
+        return (met_[p / 64] >> (p % 64)) & 1u;
     }
 
     // Asks the processor for the slot of this hash, without waiting.
@@ -69,14 +66,14 @@ public:
 
     bool anyMet() const
     {
-        return !twice_.empty();
+        return anyMet_;
     }
 
 private:
-    static constexpr int kSummaryBits = 14;
+    static constexpr int kMetBits = 17;
     std::vector<std::uint64_t> once_;
-    std::vector<std::uint64_t> twice_; // taken at the first meeting
-    std::uint64_t summary_[(std::size_t{1} << kSummaryBits) / 64] = {};
+    std::uint64_t met_[(std::size_t{1} << kMetBits) / 64] = {};
+    bool anyMet_ = false;
     int shift_ = 0;
 };
 
