@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's screenshot: the real editor under a virtual X display (Xvfb), the Marne
+# Takes the user guide's screenshot: the real editor under a virtual X display (Xvfb), the Marne
 # map loaded from the demo workspace, one landmark selected in the list.
 #   bash docs/make_screenshot.sh [BUILD_DIR]     (default: build)
 # Needs: xvfb, xdotool and x11-apps (xwd): apt-get install xvfb xdotool x11-apps

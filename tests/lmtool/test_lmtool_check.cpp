@@ -1,5 +1,5 @@
 // lmtool check, run as a modder's build script would run it: the exit status, the lines, and the
-// JSON read back with the JSON library against the schema the README states.
+// JSON read back with the JSON library against the schema the user guide states.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ ToolRun lmtool(const std::vector<std::string> &args)
     return test_support::runTool(LMTOOL_PATH, args);
 }
 
-// The README's schema: an array of objects with exactly the keys record (integer 0..65535), level
+// The user guide's schema: an array of objects with exactly the keys record (integer 0..65535), level
 // ("error", "warning" or "info"), check (one of the check ids) and message (a string).
 void expectSchema(const nlohmann::json &doc)
 {
