@@ -14,7 +14,7 @@ top=$(pwd)
 mode=${1:-test}
 
 packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev fonts-liberation2
-          nlohmann-json3-dev rapidjson-dev)
+          nlohmann-json3-dev)
 # gdal-bin and python3: the exchange tests read our GeoJSON and CSV with GDAL and Python's csv.
 # mingw-w64 and wine64: the Windows build of the core and lmtool, and running its tests.
 test_packages=(clang-14 libclang-rt-14-dev gdal-bin python3 mingw-w64 wine64)

@@ -1,15 +1,23 @@
-// GeoJSON and CSV exchange of a landmark file of 65 535 records, against one save of the same set
-// with the editor's writer (atomic, with fsync) in the same run. Export: the file's bytes to the
-// exchange text in memory. Import: the text to the records, checked, and the landmark file written
-// atomically. Goal: each at most 10x the save.
+// GeoJSON and CSV exchange of a landmark file of 65 535 records, against GDAL's ogr2ogr converting
+// the same files in the same run: the tool a modder would otherwise reach for. Export: the file's
+// bytes to the exchange text in memory. Import: the text to the records, checked, and the landmark
+// file written atomically. An import is compared with ogr2ogr reading the same format (GeoJSON to
+// CSV, CSV to GeoJSON), an export with ogr2ogr writing it. Goal: each at most a quarter of
+// ogr2ogr's time. ogr2ogr runs as a program of its own, so every time here is the real time.
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/landmark_exchange.h"
 #include "landmarks/landmark_file.h"
@@ -56,6 +64,8 @@ struct Workspace {
         file = landmarkFileBytes(exchange);
         geojson = exportGeoJson(exchange, LandmarkKind::Landmarks);
         csv = exportCsv(exchange, LandmarkKind::Landmarks);
+        std::ofstream(dir / "set.geojson", std::ios::binary) << geojson;
+        std::ofstream(dir / "set.csv", std::ios::binary) << csv;
     }
     ~Workspace()
     {
@@ -70,15 +80,41 @@ Workspace &workspace()
     return w;
 }
 
-// The floor: one save of the set with the editor's writer.
-void BM_SaveLandmarkFile(benchmark::State &state)
+// Runs a program with its arguments and waits for it; whether it ran and exited with 0.
+bool runProgram(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The floors: ogr2ogr converting the set's GeoJSON to CSV (the positions as X and Y columns), and
+// its CSV to GeoJSON (the points made of the latitude and longitude columns), as a modder would.
+template <bool FromGeoJson> void BM_Ogr2ogr(benchmark::State &state)
 {
     Workspace &w = workspace();
-    const fs::path target = w.dir / "saved.mlf";
+    const fs::path from = w.dir / (FromGeoJson ? "set.geojson" : "set.csv");
+    const fs::path to = w.dir / (FromGeoJson ? "ogr.csv" : "ogr.geojson");
+    std::vector<std::string> args = {"ogr2ogr", "-f", FromGeoJson ? "CSV" : "GeoJSON"};
+    if (FromGeoJson)
+        args.insert(args.end(), {"-lco", "GEOMETRY=AS_XY"});
+    else
+        args.insert(args.end(), {"-oo", "X_POSSIBLE_NAMES=longitude", "-oo", "Y_POSSIBLE_NAMES=latitude"});
+    args.insert(args.end(), {to.string(), from.string()});
     for (auto _ : state) {
-        const Result<void> saved = saveLandmarkFile(target, w.set, "benchmark sample");
-        if (!saved)
-            state.SkipWithError(saved.error().message().c_str());
+        state.PauseTiming();
+        fs::remove(to);
+        state.ResumeTiming();
+        if (!runProgram(args)) {
+            state.SkipWithError("ogr2ogr did not run (Debian's gdal-bin)");
+            break;
+        }
     }
 }
 
@@ -116,7 +152,8 @@ template <bool GeoJson> void BM_Import(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_SaveLandmarkFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Ogr2ogr, true)->Name("BM_Ogr2ogrGeoJsonToCsv")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Ogr2ogr, false)->Name("BM_Ogr2ogrCsvToGeoJson")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Export, true)->Name("BM_ExportGeoJson")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Export, false)->Name("BM_ExportCsv")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Import, true)->Name("BM_ImportGeoJson")->Unit(benchmark::kMillisecond);
@@ -134,11 +171,13 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     using vandor::bench::printRatio;
     const auto &t = collector.times;
-    printRatio(t, "GeoJSON export / landmark save", "BM_ExportGeoJson", "BM_SaveLandmarkFile", 10,
-               "export-geojson/save");
-    printRatio(t, "CSV export / landmark save", "BM_ExportCsv", "BM_SaveLandmarkFile", 10, "export-csv/save");
-    printRatio(t, "GeoJSON import / landmark save", "BM_ImportGeoJson", "BM_SaveLandmarkFile", 10,
-               "import-geojson/save");
-    printRatio(t, "CSV import / landmark save", "BM_ImportCsv", "BM_SaveLandmarkFile", 10, "import-csv/save");
+    printRatio(t, "GeoJSON export / ogr2ogr CSV to GeoJSON", "BM_ExportGeoJson", "BM_Ogr2ogrCsvToGeoJson", 0.25,
+               "export-geojson/ogr2ogr");
+    printRatio(t, "CSV export / ogr2ogr GeoJSON to CSV", "BM_ExportCsv", "BM_Ogr2ogrGeoJsonToCsv", 0.25,
+               "export-csv/ogr2ogr");
+    printRatio(t, "GeoJSON import / ogr2ogr GeoJSON to CSV", "BM_ImportGeoJson", "BM_Ogr2ogrGeoJsonToCsv", 0.25,
+               "import-geojson/ogr2ogr");
+    printRatio(t, "CSV import / ogr2ogr CSV to GeoJSON", "BM_ImportCsv", "BM_Ogr2ogrCsvToGeoJson", 0.25,
+               "import-csv/ogr2ogr");
     return 0;
 }

@@ -125,6 +125,8 @@ int main(int argc, char **argv)
         const double ms = (worst + t.at("BM_FinderIndex")) / 1000.0;
         std::printf("%-48s %6.2f ms (goal at most 16 ms)\n", "slowest keystroke after a change", ms);
         std::printf("GOAL finder-keystroke-ms %.2f 16\n", ms);
+    } else {
+        std::printf("GOAL finder-keystroke-ms - 16\n");
     }
     return 0;
 }

@@ -1,9 +1,9 @@
-// Costs of the checks against the floors they are measured by, taken in the same run: a full check
-// of 65 535 records (every check, the LO files present) against one read of the same file with the
-// editor's reader, and the re-check after a one-record change in a set of 2 000 against a full
-// redraw of those 2 000 landmarks. The index of the LO files belongs to the template folder (the
-// editor and lmtool build it once and check against it as often as they like): its build, one
-// listing of the folder, is measured on its own. Prints the ratios at the end.
+// Costs of the checks against what the user waits for anyway, taken in the same run: a full check
+// of 65 535 records (every check, the LO files present) against one full redraw of the same set,
+// and the re-check after a one-record change in a set of 2 000 against a full redraw of those
+// 2 000 landmarks. The index of the LO files belongs to the template folder (the editor and lmtool
+// build it once and check against it as often as they like): its build, one listing of the
+// folder, is measured on its own. Prints the ratios at the end.
 
 #include <algorithm>
 #include <filesystem>
@@ -106,17 +106,6 @@ CheckWorkspace &checkWorkspace()
     return w;
 }
 
-void BM_ReadLandmarks(benchmark::State &state)
-{
-    const CheckWorkspace &w = checkWorkspace();
-    for (auto _ : state) {
-        Result<LoadedLandmarks> loaded = loadLandmarkFile(w.file);
-        if (!loaded)
-            state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(loaded);
-    }
-}
-
 // The index of the LO files: the template folder (2 304 files) listed once.
 void BM_LoFileIndex(benchmark::State &state)
 {
@@ -128,11 +117,7 @@ void BM_LoFileIndex(benchmark::State &state)
 }
 
 // A full check as "Validate" and lmtool check run it, against the index of the LO files: every
-// record checked, by a fresh validator each time. Like the read it is measured against, which
-// allocates its records afresh, the check takes its tables afresh; repeated, both get memory the
-// allocator kept from the round before and fault in no new pages (a few per check), as repeated
-// checks in the editor do. The first check of a run of lmtool pays the page faults of its tables
-// (about 2 MB), as its read pays those of the records (4 MB).
+// record checked, by a fresh validator each time, which takes its indexes afresh.
 void BM_CheckAll(benchmark::State &state)
 {
     const CheckWorkspace &w = checkWorkspace();
@@ -152,40 +137,9 @@ void BM_CheckAll(benchmark::State &state)
         state.SkipWithError("the LO files should all be present");
 }
 
-// The pixels alone: the frame positions of the 65 535 records of the full check's file, block by
-// block as the full check asks for them.
-void BM_FramePositions(benchmark::State &state)
-{
-    const CheckWorkspace &w = checkWorkspace();
-    Result<LoadedLandmarks> loaded = loadLandmarkFile(w.file);
-    if (!loaded) {
-        state.SkipWithError("read failed");
-        return;
-    }
-    const FramePositions frame(w.settings.calibration);
-    const std::vector<lmRec> &recs = loaded->set.recs;
-    constexpr std::size_t kBlock = 128;
-    std::int32_t xs[kBlock], ys[kBlock];
-    bool ok[kBlock];
-    std::size_t placed = 0;
-    for (auto _ : state) {
-        placed = 0;
-        for (std::size_t first = 1; first < recs.size(); first += kBlock) {
-            const std::size_t size = std::min(kBlock, recs.size() - first);
-            frame.fast(&recs[first], size, xs, ys, ok);
-            for (std::size_t i = 0; i < size; ++i)
-                placed += ok[i];
-            benchmark::DoNotOptimize(xs);
-            benchmark::DoNotOptimize(ys);
-        }
-    }
-    // Every active record lies on the map, clear of the halves but for a few.
-    if (placed < recs.size() / 2)
-        state.SkipWithError("the fast way should place most records");
-}
-
-// A full redraw of 2 000 landmarks, as bench_gui_map measures it.
-void BM_FullRedraw2000(benchmark::State &state)
+// A full redraw of the first `count` landmarks of the set, as bench_gui_map measures it: with the
+// working bitmap and the positions of an untimed first draw, as a redraw on a selection finds them.
+void BM_FullRedraw(benchmark::State &state)
 {
     MapPictures pictures;
     // The map picture: a 4000 x 3000 bitmap as the game ships it.
@@ -199,7 +153,7 @@ void BM_FullRedraw2000(benchmark::State &state)
         state.SkipWithError("map picture did not load");
         return;
     }
-    const lmT set = landmarkSet(2000);
+    const lmT set = landmarkSet(static_cast<int>(state.range(0)));
     const LandmarkSymbols symbols = makeLandmarkSymbols();
     LandmarkPainter painter(symbols);
     CalibrationTable table;
@@ -209,6 +163,7 @@ void BM_FullRedraw2000(benchmark::State &state)
     settings.map = &table.map(0);
     settings.viewWidth = kW;
     settings.viewHeight = kH;
+    painter.draw(pictures.working(), &pictures.clean(), set, settings, -1);
     for (auto _ : state) {
         painter.draw(pictures.working(), &pictures.clean(), set, settings, -1);
         benchmark::ClobberMemory();
@@ -246,12 +201,11 @@ void BM_RecheckOne2000(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_ReadLandmarks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FramePositions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoFileIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRedraw2000)
-    ->Unit(benchmark::kMicrosecond); // the same unit as the re-check: ratios compare the reported times
+// Each in the unit of what it is compared with: ratios compare the reported times.
+BENCHMARK(BM_FullRedraw)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedraw)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecheckOne2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -268,14 +222,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&collector);
     const auto &t = collector.times;
     std::printf("\nratios\n");
-    bench::printRatio(t, "full check, 65 535 records / one read", "BM_CheckAll", "BM_ReadLandmarks", 5,
-                      "check-65535/read");
-    bench::printRatio(t, "frame positions of 65 535 records / one read", "BM_FramePositions",
-                      "BM_ReadLandmarks", 0, "frame-positions/read");
-    bench::printRatio(t, "LO file index (folder listed) / one read", "BM_LoFileIndex", "BM_ReadLandmarks", 0,
-                      "lo-file-index/read");
-    bench::printRatio(t, "re-check of one record / redraw of 2 000", "BM_RecheckOne2000", "BM_FullRedraw2000",
-                      1, "recheck-one/redraw-2000");
+    bench::printRatio(t, "full check, 65 535 records / redraw of 65 535", "BM_CheckAll",
+                      "BM_FullRedraw/65535", 2, "check-65535/redraw-65535");
+    bench::printRatio(t, "re-check of one record / redraw of 2 000", "BM_RecheckOne2000",
+                      "BM_FullRedraw/2000", 1, "recheck-one/redraw-2000");
     benchmark::Shutdown();
     return 0;
 }

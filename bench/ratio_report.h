@@ -103,12 +103,18 @@ private:
 
 // Prints the ratio of run `a` to run `b` for people, and as "GOAL name ratio goal spread" for
 // bench/run's table, the spread as "low-high" over the repetitions ("-" when there are none). A
-// goal of 0 records the ratio without a goal of its own ("-").
+// goal of 0 records the ratio without a goal of its own ("-"). A goal whose times are missing (a
+// benchmark that failed) is printed with the ratio "-", which bench/run counts as a failure.
 inline void printRatio(const std::map<std::string, double> &t, const char *what, const std::string &a,
                        const std::string &b, double goal, const char *name)
 {
-    if (!t.count(a) || !t.count(b) || t.at(b) <= 0)
+    if (!t.count(a) || !t.count(b) || t.at(b) <= 0) {
+        if (goal > 0) {
+            std::printf("%-48s not measured (goal below %gx)\n", what, goal);
+            std::printf("GOAL %s - %g -\n", name, goal);
+        }
         return;
+    }
     const double ratio = t.at(a) / t.at(b);
     double low = 0, high = 0;
     char spread[48] = "-";
@@ -116,7 +122,7 @@ inline void printRatio(const std::map<std::string, double> &t, const char *what,
         collector && collector->spread(t, a, b, low, high))
         std::snprintf(spread, sizeof spread, "%.2f-%.2f", low, high);
     if (goal > 0) {
-        std::printf("%-48s %6.2fx  spread %-11s (goal below %.1fx)\n", what, ratio, spread, goal);
+        std::printf("%-48s %6.2fx  spread %-11s (goal below %gx)\n", what, ratio, spread, goal);
         std::printf("GOAL %s %.2f %g %s\n", name, ratio, goal, spread);
     } else {
         std::printf("%-48s %6.2fx  spread %-11s (recorded, no goal of its own)\n", what, ratio, spread);

@@ -24,8 +24,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # nlohmann-json is header-only: the host's copy serves, through a package file that exposes only
 # its own folder (the host's /usr/include must not shadow the Windows headers).
 set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-packages/nlohmann_json CACHE PATH "" FORCE)
-# RapidJSON (the GeoJSON import's quick reader) likewise.
-set(RapidJSON_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-packages/RapidJSON CACHE PATH "" FORCE)
 
 # ctest runs the Windows programs under Wine.
 find_program(VANDOR_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

@@ -1,8 +1,7 @@
 // The GeoJSON import on any text. It either refuses with a message or gives a set that exports
 // and imports again to the same header, records and trailing bytes (a collection without the
-// vandor member gets the header a first save writes). Whatever the import's quick reader takes,
-// nlohmann-json's reader alone must take the same way, and it must refuse what the import refuses
-// with the same message. The export and the second import run only for text that was taken.
+// vandor member gets the header a first save writes). The export and the second import run only
+// for text that was taken.
 //
 // fuzz/run options: -max_len=2048
 // 2 KB hold the collection with its vandor member and three or four whole features (a feature
@@ -13,7 +12,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/exchange_geojson_import.h"
 #include "editor/landmark_exchange.h"
 #include "fuzz_support.h"
 
@@ -22,16 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using namespace vandor;
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     const Result<ImportedSet> imported = importGeoJson(text, "input.geojson");
-    const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(text, "input.geojson");
-    FUZZ_CHECK(imported.ok() == alone.ok());
     if (!imported) {
         FUZZ_CHECK(!imported.error().what.empty());
-        FUZZ_CHECK(imported.error().message() == alone.error().message());
         return 0;
     }
     const ExchangeSet set{imported->header.value_or(freshHeader()), imported->records, imported->trailing};
-    FUZZ_CHECK(alone->header == imported->header && alone->trailing == imported->trailing);
-    FUZZ_CHECK(landmarkFileBytes({set.header, alone->records, set.trailing}) == landmarkFileBytes(set));
     const Result<ImportedSet> again =
         importGeoJson(exportGeoJson(set, LandmarkKind::Landmarks), "again.geojson");
     FUZZ_CHECK(again.ok() && again->header == set.header && again->trailing == set.trailing);

@@ -5,18 +5,12 @@
 // by spreadsheets), and names the physical line of the file where a refused field starts.
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
-#include <emmintrin.h>
-#endif
 
 #include "editor/exchange_fields.h"
 #include "editor/landmark_exchange.h"
@@ -42,70 +36,18 @@ void appendCsvField(std::string &out, const std::string &field)
     out += '"';
 }
 
-// The bytes that end or quote a field: comma, quote, CR and LF. A row's fields are a few bytes
-// each, so the reader finds them a 16-byte block at a time and keeps the block's mask from field to
-// field, instead of a search set up for each field. The last block of the text is copied into a
-// block of zeros (no special byte) so nothing past the text is read.
-class FieldStops {
-public:
-    explicit FieldStops(std::string_view text) : text_(text) {}
-
-    // The first special byte at or after `at`, or the size of the text when there is none.
-    std::size_t from(std::size_t at)
-    {
-        std::size_t block = at & ~(kBlock - 1);
-        if (block != block_)
-            load(block);
-        std::uint32_t stops = mask_ & (~std::uint32_t{0} << (at - block));
-        while (stops == 0) {
-            block += kBlock;
-            if (block >= text_.size())
-                return text_.size();
-            load(block);
-            stops = mask_;
-        }
-        return block + static_cast<std::size_t>(std::countr_zero(stops));
+// The first byte at or after `at` that ends or quotes a field (comma, quote, CR or LF), or the size
+// of the text when there is none.
+std::size_t fieldStop(std::string_view text, std::size_t at)
+{
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return at;
+        ++at;
     }
-
-private:
-    static constexpr std::size_t kBlock = 16;
-
-    void load(std::size_t block)
-    {
-        block_ = block;
-        if (block + kBlock <= text_.size()) {
-            mask_ = maskOf(text_.data() + block);
-            return;
-        }
-        char last[kBlock] = {};
-        if (block < text_.size())
-            std::memcpy(last, text_.data() + block, text_.size() - block);
-        mask_ = maskOf(last);
-    }
-
-    static std::uint32_t maskOf(const char *bytes)
-    {
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
-        const __m128i stops = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(stops));
-#else
-        std::uint32_t mask = 0;
-        for (std::size_t i = 0; i < kBlock; ++i) {
-            const char c = bytes[i];
-            if (c == ',' || c == '"' || c == '\r' || c == '\n')
-                mask |= std::uint32_t{1} << i;
-        }
-        return mask;
-#endif
-    }
-
-    std::string_view text_;
-    std::size_t block_ = ~std::size_t{0};
-    std::uint32_t mask_ = 0;
-};
+    return text.size();
+}
 
 // A record of the file as read: its fields and the physical line each starts on. A field is a view
 // into the text, or for a quoted field with doubled quotes a view into `unquoted`; the vectors and
@@ -127,7 +69,7 @@ struct CsvRecord {
 class CsvReader {
 public:
     CsvReader(std::string_view text, const std::string &fileName)
-        : text_(text), fileName_(fileName), stops_(text)
+        : text_(text), fileName_(fileName)
     {
         if (text_.starts_with("\xEF\xBB\xBF"))
             pos_ = 3;
@@ -158,7 +100,7 @@ public:
                     return *e;
                 end = pos_;
             } else {
-                end = stops_.from(pos_);
+                end = fieldStop(text_, pos_);
                 record.fields.push_back(text_.substr(pos_, end - pos_));
             }
             if (end >= text_.size()) {
@@ -201,7 +143,7 @@ private:
     std::size_t closingQuote(std::size_t from)
     {
         while (true) {
-            const std::size_t at = stops_.from(from);
+            const std::size_t at = fieldStop(text_, from);
             if (at >= text_.size() || text_[at] == '"')
                 return at;
             if (text_[at] == '\n')
@@ -241,7 +183,6 @@ private:
 
     std::string_view text_;
     const std::string &fileName_;
-    FieldStops stops_;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
 };

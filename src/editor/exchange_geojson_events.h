@@ -1,16 +1,14 @@
 #pragma once
 
 // The reader of a GeoJSON collection of landmarks, driven by the events of a JSON parser (see
-// exchange_geojson_import.h): each feature is checked as soon as it ends and only its record is
+// exchange_geojson_import.cpp): each feature is checked as soon as it ends and only its record is
 // kept, since a document tree of 65 535 features would cost many times the file in memory and
-// allocations. The events that every value of a feature passes through are defined here, where
-// the parsers' handlers can have them inline.
+// allocations.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,34 +30,6 @@ inline FieldValue typed(FieldValue::Type type)
 
 // Where the parser is: the members that matter are read, everything else is passed over.
 enum class Frame { Root, Collection, Features, Feature, Properties, Geometry, Coordinates, Vandor, Other };
-
-// Equality of short texts, compared in place: the keys of a feature are a few bytes each, less
-// than the call of a library comparison costs. From 4 to 16 bytes the text is compared as two
-// words that overlap in the middle (the first and the last 4 or 8 bytes), without a loop whose
-// end, different from key to key, the processor would mispredict.
-inline bool sameText(std::string_view a, std::string_view b)
-{
-    const std::size_t n = a.size();
-    if (n != b.size())
-        return false;
-    const char *p = a.data(), *q = b.data();
-    if (n >= 8 && n <= 16) {
-        std::uint64_t p0, p1, q0, q1;
-        std::memcpy(&p0, p, 8), std::memcpy(&p1, p + n - 8, 8);
-        std::memcpy(&q0, q, 8), std::memcpy(&q1, q + n - 8, 8);
-        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-    }
-    if (n >= 4 && n < 8) {
-        std::uint32_t p0, p1, q0, q1;
-        std::memcpy(&p0, p, 4), std::memcpy(&p1, p + n - 4, 4);
-        std::memcpy(&q0, q, 4), std::memcpy(&q1, q + n - 4, 4);
-        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] != q[i])
-            return false;
-    return true;
-}
 
 // The member names the import looks for outside a feature's properties.
 enum class Member {
@@ -85,7 +55,7 @@ inline Member memberOf(std::string_view key)
         {"header", Member::Header},     {"trailing_bytes", Member::Trailing},
         {"mark", Member::Mark},         {"comment", Member::Comment}};
     for (const auto &[name, member] : kNames)
-        if (sameText(key, name))
+        if (key == name)
             return member;
     return Member::None;
 }
@@ -102,21 +72,18 @@ inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = [] {
 inline std::size_t columnOf(std::string_view key, std::size_t previous)
 {
     const std::size_t next = previous + 1 < kColumnCount ? previous + 1 : 0;
-    if (sameText(key, kColumnNames[next]))
+    if (key == kColumnNames[next])
         return next;
     for (std::size_t c = 0; c < kColumnCount; ++c)
-        if (sameText(key, kColumnNames[c]))
+        if (key == kColumnNames[c])
             return c;
     return kColumnCount;
 }
 
-// The collection as its events arrive, whichever parser sends them.
+// The collection as its events arrive.
 class GeoJsonEvents {
 public:
-    // `textsLast`: the texts of the events stay where they are until the parse ends, so a
-    // property's text is kept as the parser's own, not copied.
-    GeoJsonEvents(const std::string &fileName, std::size_t textSize, bool textsLast)
-        : fileName_(fileName), textsLast_(textsLast)
+    GeoJsonEvents(const std::string &fileName, std::size_t textSize) : fileName_(fileName)
     {
         const std::size_t expected = std::min<std::size_t>(textSize / 200, lmT::kMaxCount);
         records_.reserve(expected);
@@ -216,7 +183,7 @@ private:
         FieldValue &field = fields_[c];
         field.type = type;
         fill(field);
-        if (type == FieldValue::Type::Text && !textsLast_) {
+        if (type == FieldValue::Type::Text) {
             texts_[c].assign(field.text); // the parser's text lasts only for its event
             field.text = texts_[c];
         }
@@ -236,7 +203,7 @@ private:
         if (c == kColumnCount)
             return;
         fields_[c] = v;
-        if (v.type == FieldValue::Type::Text && !textsLast_) {
+        if (v.type == FieldValue::Type::Text) {
             texts_[c].assign(v.text); // the parser's text lasts only for its event
             fields_[c].text = texts_[c];
         }
@@ -249,7 +216,6 @@ private:
     void endFeature();
 
     const std::string &fileName_;
-    bool textsLast_;
     std::optional<Error> error_;
     std::vector<lmRec> records_;         // in the order of the features
     std::vector<std::uint32_t> numbers_; // the record number of each

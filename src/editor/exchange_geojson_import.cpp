@@ -1,19 +1,10 @@
-// GeoJSON import of landmark sets: nlohmann-json's reader, and the import as a whole. The events
-// of a JSON parser drive one reader of the collection (GeoJsonEvents, exchange_geojson_events.h).
-// A decimal is rounded once, straight to the nearest single.
-//
-// Two parsers feed it (see exchange_geojson_import.h). RapidJSON's reader (the quick one,
-// exchange_geojson_quick.cpp) works on the text in memory and hands numbers over as their own
-// text; nlohmann-json's lexer, which copies every character of a token twice, took most of an
-// import's time. nlohmann-json stays the judge of what is valid JSON and the author of every
-// refusal: where the two parsers differ at the edges of RFC 8259 (see QuickEvents) the cost is a
-// second reading, never another result.
-
-#include "editor/exchange_geojson_import.h"
+// GeoJSON import of landmark sets. nlohmann-json's event parser reads the text and words every
+// refusal of it as JSON; its events drive one reader of the collection (GeoJsonEvents,
+// exchange_geojson_events.h), which keeps each feature's record and no document tree. Numbers
+// are read straight as singles, so a decimal is rounded once, to the nearest single.
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +14,7 @@
 #include "editor/exchange_geojson_events.h"
 #include "editor/landmark_exchange.h"
 
-namespace vandor::exchange {
+namespace vandor {
 
 namespace {
 
@@ -33,9 +24,9 @@ using Json =
 // nlohmann-json's events, as the library reads numbers: an integer when it fits 64 bits (signed
 // when written with a minus sign, "-0" included), else a single by strtof; one beyond the range
 // of a single is a parse error.
-class FullEvents : public nlohmann::json_sax<Json> {
+class JsonEvents : public nlohmann::json_sax<Json> {
 public:
-    explicit FullEvents(GeoJsonEvents &to) : to_(to) {}
+    explicit JsonEvents(exchange::GeoJsonEvents &to) : to_(to) {}
 
     bool null() override { return to_.null(); }
     bool boolean(bool v) override { return to_.boolean(v); }
@@ -56,32 +47,21 @@ public:
     }
 
 private:
-    GeoJsonEvents &to_;
+    exchange::GeoJsonEvents &to_;
 };
 
 } // namespace
 
-Result<ImportedSet> importGeoJsonFullReader(std::string_view text, const std::string &fileName)
+Result<ImportedSet> importGeoJson(std::string_view text, const std::string &fileName)
 {
-    GeoJsonEvents events(fileName, text.size(), false);
-    FullEvents full(events);
+    exchange::GeoJsonEvents events(fileName, text.size());
+    JsonEvents json(events);
     try {
-        Json::sax_parse(text.begin(), text.end(), &full);
+        Json::sax_parse(text.begin(), text.end(), &json);
     } catch (const Json::exception &e) {
         return Error{fileName, std::string("not valid JSON: ") + e.what()};
     }
     return events.finish();
-}
-
-} // namespace vandor::exchange
-
-namespace vandor {
-
-Result<ImportedSet> importGeoJson(std::string_view text, const std::string &fileName)
-{
-    if (std::optional<ImportedSet> imported = exchange::importGeoJsonQuickly(text, fileName))
-        return std::move(*imported);
-    return exchange::importGeoJsonFullReader(text, fileName);
 }
 
 } // namespace vandor

@@ -201,11 +201,6 @@ void Validator::checkHeader(const lmT &set)
     setFindings(0, std::move(out));
 }
 
-bool Validator::cleanAlone(const lmRec &rec, const Indexed &ix) const
-{
-    return ix.active && ix.placed && cleanAloneRecord(rec, ix.x, ix.y, settings_.kind, loFiles_.get());
-}
-
 void Validator::checkRecord(const lmT &set, int n, const Indexed &ix, const Related &related)
 {
     std::vector<Finding> out;

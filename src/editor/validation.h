@@ -59,24 +59,9 @@ class FramePositions {
 public:
     explicit FramePositions(const MapCalibration &cal);
     std::optional<PixelPosition> operator()(float lat, float lon) const;
-    // The 64-bit way alone, without a branch (a run of positions overlaps in the processor): true
-    // with operator()'s pixel in x and y, or false where operator() has to decide (near a half, far
-    // off the map, a coordinate not finite).
-    bool fast(float lat, float lon, std::int32_t &x, std::int32_t &y) const;
-    // fast() over the positions of `count` consecutive records, into x[i], y[i] and ok[i].
-    void fast(const lmRec *records, std::size_t count, std::int32_t *x, std::int32_t *y, bool *ok) const;
 
 private:
-    // The block's whole rounds of eight records in AVX2 registers (x86-64 with AVX2 only); how
-    // many records that was.
-    std::size_t fastQuads(const lmRec *records, std::size_t count, std::int32_t *x, std::int32_t *y,
-                          bool *ok) const;
     std::optional<PixelPosition> exact(long double lat, long double lon) const;
-    // The parallel ratio at a latitude, `row` its row in the frame as fast() computes it.
-    double ratio(double latitude, double row) const;
-    // cos lat / cos baseLat by its series in u = row - 1500, the rows from the frame's middle;
-    // within seriesReach_ of the middle.
-    double seriesRatio(double u) const;
 
     MapCalibration cal_;
     long double stepX_; // the frame's degrees per pixel, as viewX and viewY compute them
@@ -86,8 +71,6 @@ private:
     double columnsPerDegree_;
     double rowsPerDegree_;
     double inverseCosBaseLat_;
-    double seriesReach_;                // rows either side of the middle (negative: no series)
-    std::array<double, 8> ratioSeries_; // the series' coefficients of u^0 .. u^7
 };
 
 // Where a position lies as the position checks see it: its view pixel in the 4000 x 3000 frame of
@@ -150,14 +133,11 @@ struct ValidationSettings {
     std::optional<CountAsRead> countAsRead;
 };
 
-// The checks over one set. A full check reads every record once, marks in small bit tables the
-// ids, names and click squares that more than one record may share, and visits again only the
-// records that may have a finding (one that is clean alone and shares no id, name or click square
-// with another has none). It keeps no indexes: the first re-check after it builds them (ids,
-// names, a grid of symbol positions, in flat arrays) and checks the set whole with them; from then
-// on a change of one record is re-checked against those indexes: the record itself and the
-// records that shared its id, its name or its click square before or after the change, and
-// nothing else.
+// The checks over one set. A full check builds indexes of the set (the records of each id, of each
+// name and of each cell of a grid of symbol positions, as lists in record order) and checks every
+// record with them; from then on a change of one record is re-checked against those indexes: the
+// record itself and the records that shared its id, its name or its click square before or after
+// the change, and nothing else.
 class Validator {
 public:
     explicit Validator(ValidationSettings settings);
@@ -206,18 +186,15 @@ private:
         std::int32_t count = 0;
     };
 
-    struct Scan;
-
     Indexed indexFor(const lmRec &rec) const;
     bool loFileMissing(const lmRec &rec) const;
     void checkRecord(const lmT &set, int n, const Indexed &ix, const Related &related);
     void setFindings(int n, std::vector<Finding> list);
-    bool cleanAlone(const lmRec &rec, const Indexed &ix) const;
     void checkHeader(const lmT &set);
 
-    // The indexes for re-checks.
-    void checkAllIndexed(const lmT &set);
-    void checkIndexed(const lmT &set, int n);
+    // The indexes.
+    void checkIndexed(const lmT &set, int n, std::ptrdiff_t sharedNameSlot);
+    std::ptrdiff_t sharedNameSlot(const lmT &set, int n) const;
     void addToIndexes(const lmT &set, int n);
     void removeFromIndexes(int n);
     void collectRelated(int n, std::vector<int> &into) const;
@@ -236,7 +213,7 @@ private:
     // The LO files of the folder, and the words of the set's kind in it; nothing without a folder.
     std::shared_ptr<const LoFileIndex> loFiles_;
     std::size_t checkedRecords_ = 0; // the record count of the last check
-    bool indexed_ = false;           // whether the indexes below hold the set of the last check
+    bool indexed_ = false;           // whether a check has run: the indexes below hold its set
     std::vector<Indexed> records_;   // per record, element 0 unused
     // The records of one id, of one name and of one grid cell, each a list in record order: the
     // first in a head, the next of record n in the record's entry of the *Next_ arrays (0: none).
@@ -245,8 +222,8 @@ private:
     std::vector<std::int32_t> idNext_;
     std::vector<NameSlot> nameSlots_; // open addressing, a power of two at most half full
     std::vector<std::int32_t> nameNext_;
-    // During a full check with the indexes: the records in the order they enter the name table,
-    // and per record the slot of its name when another active record has it too (-1 otherwise).
+    // During a full check: the records in the order they enter the name table, and per record the
+    // slot of its name when another active record has it too (-1 otherwise).
     struct Named {
         std::int32_t record;
         std::uint32_t hash;

@@ -1,5 +1,5 @@
-// The indexes of the re-checks (ids, names and grid cells as lists in record order) and the
-// re-check of one changed record against them.
+// The indexes of the checks (ids, names and grid cells as lists in record order), the full check
+// that builds them, and the re-check of one changed record against them.
 
 #include "editor/validation.h"
 
@@ -231,18 +231,25 @@ int Validator::clickWinner(int n) const
     return winner;
 }
 
-// Checks record n against the indexes.
-void Validator::checkIndexed(const lmT &set, int n)
+// The slot of active record n's name when another active record has it too; -1 otherwise.
+std::ptrdiff_t Validator::sharedNameSlot(const lmT &set, int n) const
+{
+    if (!records_[static_cast<std::size_t>(n)].active)
+        return -1;
+    const std::size_t slot = nameSlotOf(set, n);
+    return nameSlots_[slot].count > 1 ? static_cast<std::ptrdiff_t>(slot) : -1;
+}
+
+// Checks record n against the indexes, `sharedNameSlot` as sharedNameSlot gives it.
+void Validator::checkIndexed(const lmT &set, int n, std::ptrdiff_t sharedNameSlot)
 {
     const Indexed &ix = records_[static_cast<std::size_t>(n)];
     Related related;
     std::vector<std::int32_t> sameId, sameName;
-    if (ix.active) {
-        if (idCount_[ix.id] > 1)
-            sameId = listed(idHead_[ix.id], idNext_);
-        if (const NameSlot &names = nameSlots_[nameSlotOf(set, n)]; names.count > 1)
-            sameName = listed(names.head, nameNext_);
-    }
+    if (ix.active && idCount_[ix.id] > 1)
+        sameId = listed(idHead_[ix.id], idNext_);
+    if (sharedNameSlot >= 0)
+        sameName = listed(nameSlots_[static_cast<std::size_t>(sharedNameSlot)].head, nameNext_);
     related.sameId = sameId;
     related.sameName = sameName;
     related.winner = ix.placed ? clickWinner(n) : 0;
@@ -258,10 +265,11 @@ void Validator::resizeRecords(std::size_t records)
     cellNext_.resize(records + 1, 0);
 }
 
-// The name table of a full check. Filled in record order, every record would probe the table at
-// random, a cache miss each; so the active records are first put in order of their hash's slot by
+// The name table of a full check. Filled in record order, every record would probe a table larger
+// than the caches at random; so the active records are first put in order of their hash's slot by
 // its high bits (one counting pass), and the table fills from its start to its end, each probe near
 // the last. Within a part the records keep falling order, so each name's list grows at its head.
+// Each record's slot is kept when its name is shared, so that the check need not look it up again.
 void Validator::indexNames(const lmT &set)
 {
     const std::size_t records = records_.size() - 1;
@@ -292,8 +300,8 @@ void Validator::indexNames(const lmT &set)
     }
 }
 
-// The full check of the re-checks: builds the indexes over the set and checks it whole with them.
-void Validator::checkAllIndexed(const lmT &set)
+// Builds the indexes over the set and checks it whole with them.
+void Validator::checkAll(const lmT &set)
 {
     const std::size_t records = set.recordCount();
     checkedRecords_ = records;
@@ -312,12 +320,8 @@ void Validator::checkAllIndexed(const lmT &set)
     farCells_.clear();
     findings_.clear();
     counts_[0] = counts_[1] = counts_[2] = 0;
-    std::vector<bool> clean(records + 1, false);
-    for (std::size_t n = 1; n <= records; ++n) {
-        const lmRec &rec = set.recs[n];
-        records_[n] = indexFor(rec);
-        clean[n] = cleanAlone(rec, records_[n]);
-    }
+    for (std::size_t n = 1; n <= records; ++n)
+        records_[n] = indexFor(set.recs[n]);
     // From the last record down, so that every list grows at its head.
     for (std::size_t n = records; n >= 1; --n) {
         const Indexed &ix = records_[n];
@@ -331,23 +335,18 @@ void Validator::checkAllIndexed(const lmT &set)
     }
     indexNames(set);
     checkHeader(set);
-    for (std::size_t n = 1; n <= records; ++n) {
-        const int r = static_cast<int>(n);
-        if (clean[n] && idCount_[records_[n].id] == 1 && sharedName_[n] < 0 &&
-            (!records_[n].placed || clickWinner(r) == 0))
-            continue;
-        checkIndexed(set, r);
-    }
+    for (std::size_t n = 1; n <= records; ++n)
+        checkIndexed(set, static_cast<int>(n), sharedName_[n]);
 }
 
 void Validator::recheckRecord(const lmT &set, int n)
 {
     const std::size_t records = set.recordCount();
     // The name table stays at most half full: a set grown past that gets a full check. So does a
-    // set checked last without the indexes: what its records held then is gone.
+    // set no check has indexed yet.
     if (!indexed_ || records < checkedRecords_ || n < 1 || static_cast<std::size_t>(n) > records ||
         2 * (records + 1) > nameSlots_.size()) {
-        checkAllIndexed(set);
+        checkAll(set);
         return;
     }
     // Records added at the end since the last check start out empty and are checked below.
@@ -376,6 +375,6 @@ void Validator::recheckRecord(const lmT &set, int n)
     affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
     checkHeader(set);
     for (int r : affected)
-        checkIndexed(set, r);
+        checkIndexed(set, r, sharedNameSlot(set, r));
 }
 } // namespace vandor

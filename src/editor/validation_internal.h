@@ -10,10 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
 #include "editor/validation.h"
 #include "landmarks/landmark_record.h"
 
@@ -61,14 +57,12 @@ inline bool sameName(const lmRec &a, const lmRec &b)
     return length == nameLength(b) && std::memcmp(a.name.data(), b.name.data(), length) == 0;
 }
 
-// A hash of a record's name up to its first zero byte. The full check hashes every record's name,
-// so the hash is built for throughput: the field's bytes from the first zero byte on cleared (a
-// mask cut from a row of ones and zeros, byte by byte, so the result is the same whatever the byte
-// order), the field folded into two words (bytes 0..7 with 16..23 and 32..39, bytes 8..15 with
-// 24..31), each word multiplied by a constant of its own (the length mixed into the first). The first zero
-// byte is found and the field cut by SSE2 where the processor has it (every x86-64 one), elsewhere
-// by memchr and plain words. Names that fold alike (two fields whose halves are swapped, say) hash
-// alike: equal hashes are no proof, and the names are compared where it matters.
+// A hash of a record's name up to its first zero byte: the field's bytes from the first zero byte
+// on cleared (a mask cut from a row of ones and zeros, byte by byte, so the result is the same
+// whatever the byte order), the field folded into two words (bytes 0..7 with 16..23 and 32..39,
+// bytes 8..15 with 24..31), each word multiplied by a constant of its own (the length mixed into
+// the first). Names that fold alike (two fields whose halves are swapped, say) hash alike: equal
+// hashes are no proof, and the names are compared where it matters.
 inline std::uint32_t nameHash(const lmRec &rec)
 {
     static_assert(lmRec::kNameSize == 40);
@@ -79,35 +73,12 @@ inline std::uint32_t nameHash(const lmRec &rec)
             keep[i] = 0xFF;
         return keep;
     }();
-    const char *name = rec.name.data();
-    std::uint64_t low, high;
-    std::size_t length;
-#if defined(__SSE2__) && defined(__x86_64__)
-    // Bytes 0..15, 16..31 and 32..39, each with the zero bytes flagged, and a stop after the field.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(name));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(name + 16));
-    const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(name + 32));
-    const auto flags = [&](__m128i v) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))));
-    };
-    const std::uint64_t zeros = flags(a) | flags(b) << 16 | (flags(c) & 0xFFu) << 32 | std::uint64_t{1} << 40;
-    length = static_cast<std::size_t>(std::countr_zero(zeros));
-    const std::uint8_t *keep = kKeep.data() + (40 - length);
-    const __m128i folded = _mm_xor_si128(
-        _mm_xor_si128(_mm_and_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep))),
-                      _mm_and_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i *>(keep + 16)))),
-        _mm_and_si128(c, _mm_loadl_epi64(reinterpret_cast<const __m128i *>(keep + 32))));
-    low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(folded));
-    high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded)));
-#else
-    length = nameLength(rec);
+    const std::size_t length = nameLength(rec);
     std::uint64_t w[5], keep[5];
-    std::memcpy(w, name, sizeof w);
+    std::memcpy(w, rec.name.data(), sizeof w);
     std::memcpy(keep, kKeep.data() + (40 - length), sizeof keep);
-    low = (w[0] & keep[0]) ^ (w[2] & keep[2]) ^ (w[4] & keep[4]);
-    high = (w[1] & keep[1]) ^ (w[3] & keep[3]);
-#endif
+    const std::uint64_t low = (w[0] & keep[0]) ^ (w[2] & keep[2]) ^ (w[4] & keep[4]);
+    const std::uint64_t high = (w[1] & keep[1]) ^ (w[3] & keep[3]);
     // The top half of each product depends on every bit of its word.
     const std::uint64_t h = ((low ^ length ^ 0xA0761D6478BD642Fu) * 0xE7037ED1A0B428DBu) ^
                             ((high ^ 0x8EBC6AF09C88C6E3u) * 0x589965CC75374CC3u);
@@ -116,32 +87,5 @@ inline std::uint32_t nameHash(const lmRec &rec)
 
 // The last landmark type the type list offers (0..8).
 constexpr int kLastListedType = 8;
-
-// Whether an active record whose symbol lies at pixel (x, y) of the frame has nothing that the
-// checks of the record alone would report (the checks that look at other records aside): the
-// findings of checkRecord, mirrored. No LO files: their check is left out. A record placed in the
-// frame has finite coordinates (the conversions place no other), so only its elevation and
-// rotation are tested for that; every test is made, without a branch between them, since nearly
-// every record passes them all. The LO files are those of the record's kind as
-// LoFileIndex::bitsOf gives them.
-inline bool cleanAloneRecord(const lmRec &rec, std::int32_t x, std::int32_t y, LandmarkKind kind,
-                             const std::uint64_t *loBits)
-{
-    const bool onFrame = static_cast<std::uint32_t>(x) < static_cast<std::uint32_t>(kFrameWidth) &&
-                         static_cast<std::uint32_t>(y) < static_cast<std::uint32_t>(kFrameHeight);
-    const unsigned file = unsigned{rec.lotype} << 8 | rec.lonum;
-    const bool loFile = loBits == nullptr || ((loBits[file / 64] >> (file % 64)) & 1u) != 0;
-    const bool listed = kind != LandmarkKind::Landmarks || rec.lotype <= kLastListedType;
-    const bool elevation = std::isfinite(rec.elev);
-    const bool rotation = rec.rota >= 0 && rec.rota <= 360; // false for NaN
-    return static_cast<bool>(onFrame & loFile & listed & elevation & rotation);
-}
-
-// The same, with the folder's LO files (nullptr: the LO file check left out).
-inline bool cleanAloneRecord(const lmRec &rec, std::int32_t x, std::int32_t y, LandmarkKind kind,
-                             const LoFileIndex *loFiles)
-{
-    return cleanAloneRecord(rec, x, y, kind, loFiles ? loFiles->bitsOf(kind) : nullptr);
-}
 
 } // namespace vandor::checking

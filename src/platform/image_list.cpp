@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace vandor {
 
 void MaskedImage::set(int x, int y, QRgb colour)
@@ -51,19 +47,10 @@ void drawMaskedRows(const PixelRows &target, const MaskedImage &image, int x, in
         const QRgb *src = image.pixels.data() + r * n;
         const QRgb *sel = image.select.data() + r * n;
         if (c0 == 0 && c1 == n) {
-            // The whole row lies inside: a branch-free blend, four pixels at a time.
-#ifdef __SSE2__
-            for (int c = 0; c < n; c += 4) {
-                auto *d = reinterpret_cast<__m128i *>(dst + c);
-                const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sel + c));
-                const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + c));
-                _mm_storeu_si128(d,
-                                 _mm_or_si128(_mm_andnot_si128(m, _mm_loadu_si128(d)), _mm_and_si128(s, m)));
-            }
-#else
+            // The whole row lies inside: a branch-free blend by the select mask, which the
+            // compiler vectorises.
             for (int c = 0; c < n; ++c)
                 dst[c] = (dst[c] & ~sel[c]) | (src[c] & sel[c]);
-#endif
         } else {
             for (int c = c0; c < c1; ++c)
                 if ((rowMask >> c) & 1u)

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +17,6 @@
 
 #include "common/codepage.h"
 #include "common/file_io.h"
-#include "editor/exchange_geojson_import.h"
 #include "editor/landmark_exchange.h"
 #include "test_landmark_support.h"
 
@@ -527,9 +524,8 @@ TEST(ExchangeImport, GeoJsonRefusalsNameTheFeatureAndTheField)
     }
 }
 
-// The import reads most texts with a quick parser and hands the rest to nlohmann-json, which
-// words every refusal: at the edges of RFC 8259 where parsers differ, each text must still be
-// taken or refused exactly as nlohmann-json alone takes or refuses it.
+// At the edges of RFC 8259, where parsers differ, each text is taken or refused as nlohmann-json
+// takes or refuses it, with its words.
 TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
 {
     const std::string good = twoRecordGeoJson();
@@ -585,7 +581,7 @@ TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
         {"single quotes", edited("\"name\":\"Two\"", "\"name\":'Two'"), 0, "not valid JSON"},
         {"control character in a string", edited("\"name\":\"Two\"", "\"name\":\"T\to\""), 0,
          "not valid JSON"},
-        // A long key, so that RapidJSON's SSE2 scan reaches the control character.
+        // A control character at the end of a long key.
         {"control character 0x1F in a key",
          edited("\"elevation\":150", "\"elevation\":150,\"a long key of \x1F\":1"), 0,
          "control character U+001F (US) must be escaped"},
@@ -594,25 +590,19 @@ TEST(ExchangeImport, GeoJsonAtTheEdgesOfJsonIsReadAsNlohmannJsonReadsIt)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const Result<ImportedSet> got = importGeoJson(row.text, "g.geojson");
-        const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(row.text, "g.geojson");
         if (row.refusal) {
             ASSERT_FALSE(got);
             EXPECT_NE(got.error().message().find(row.refusal), std::string::npos) << got.error().message();
-            ASSERT_FALSE(alone);
-            EXPECT_EQ(got.error().message(), alone.error().message());
         } else {
             ASSERT_TRUE(got) << got.error().message();
             ASSERT_EQ(got->records.size(), 2u);
             EXPECT_EQ(std::bit_cast<std::uint32_t>(got->records[1].elev), row.elevation);
-            ASSERT_TRUE(alone) << alone.error().message();
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(alone->records[1].elev), row.elevation);
         }
     }
 }
 
-// The quick reader's copy of the text checks 32 and then eight bytes at a time and looks closer
-// only from the first byte that needs it: a byte above 0x7F, below 0x20 or a backslash must be
-// found wherever it falls within those 32, in the name and in a member the import passes over.
+// A byte above 0x7F, below 0x20 or a backslash is decoded or refused wherever it falls in a
+// string, after 0 to 32 plain letters, in the name and in a member the import passes over.
 TEST(ExchangeImport, GeoJsonBytesThatNeedALookAreFoundAtEveryPlaceInAWord)
 {
     const std::string good = twoRecordGeoJson();
@@ -642,27 +632,21 @@ TEST(ExchangeImport, GeoJsonBytesThatNeedALookAreFoundAtEveryPlaceInAWord)
                 const std::string name =
                     inName && row.nameBytes ? std::string(letters, 'x') + row.nameBytes : "Two";
                 const Result<ImportedSet> got = importGeoJson(text, "g.geojson");
-                const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(text, "g.geojson");
                 if (row.refusal) {
                     ASSERT_FALSE(got);
                     EXPECT_NE(got.error().message().find(row.refusal), std::string::npos)
                         << got.error().message();
-                    ASSERT_FALSE(alone);
-                    EXPECT_EQ(got.error().message(), alone.error().message());
                 } else {
                     ASSERT_TRUE(got) << got.error().message();
                     ASSERT_EQ(got->records.size(), 2u);
                     EXPECT_EQ(got->records[1].nameText(), name);
-                    ASSERT_TRUE(alone) << alone.error().message();
-                    EXPECT_EQ(alone->records[1].nameText(), name);
                 }
             }
 }
 
-// The quick reader leaves a string where it lies in the text until its first escape, and decodes
-// it elsewhere from there on: keys and texts with escapes at the start, amid and at the end must be
-// taken by the quick reader itself, as nlohmann-json takes them.
-TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
+// Keys and texts with escapes at the start, amid and at the end are decoded: a key is still found,
+// a text is stored as the characters it stands for.
+TEST(ExchangeImport, GeoJsonStringsWithEscapesAreDecoded)
 {
     const std::string good = twoRecordGeoJson();
     const struct {
@@ -677,9 +661,7 @@ TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
         {"escape amid a name", "\"name\":\"Two\"", "\"name\":\"T\\u0077o\"", "Two"},
         {"escapes one after another", "\"name\":\"Two\"", "\"name\":\"\\\"T\\/w\\u006F\\\"\"", "\"T/wo\""},
         {"escape amid the LO file's name", "\"lo020A1F.dat\"", "\"lo020A1F\\u002edat\"", "Two"},
-        // Plain characters are taken a block of 16 (or a word of 8) at a time: runs longer than a
-        // block after an escape, which move back by less than a block, and bytes above 0x7F among
-        // them.
+        // Long runs of plain characters between escapes, and bytes above 0x7F among them.
         {"escape, then a run of several words", "\"name\":\"Two\"",
          "\"name\":\"\\u0054wo bridges over the Marne at D\"", "Two bridges over the Marne at D"},
         {"runs of whole words between escapes", "\"name\":\"Two\"",
@@ -690,120 +672,10 @@ TEST(ExchangeImport, GeoJsonStringsWithEscapesAreTakenByTheQuickReader)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const std::string text = editedText(good, row.from, row.to);
-        const std::optional<ImportedSet> quick = exchange::importGeoJsonQuickly(text, "g.geojson");
-        ASSERT_TRUE(quick);
-        const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(text, "g.geojson");
-        ASSERT_TRUE(alone) << alone.error().message();
-        ASSERT_EQ(quick->records.size(), 2u);
-        EXPECT_EQ(quick->records[1].nameText(), row.nameText);
-        EXPECT_EQ(quick->header, alone->header);
-        EXPECT_EQ(landmarkFileBytes({*quick->header, quick->records, quick->trailing}),
-                  landmarkFileBytes({*alone->header, alone->records, alone->trailing}));
-    }
-}
-
-// The quick reader computes a single itself where the number's digits and its power of ten are
-// both exact as doubles, and hands every other number (and any that falls halfway between two
-// singles as a double) to std::from_chars: each spelling must give the record that nlohmann-json's
-// reader gives, bit for bit. Shortest spellings, fixed and scientific ones with few digits, edges
-// of the exact case, long integers, and numbers within a hair of halfway between two singles,
-// where a double's second rounding could go the wrong way.
-TEST(ExchangeImport, GeoJsonNumbersAreTheFullReadersToTheBit)
-{
-    std::vector<std::string> texts = {"0.1",
-                                      "-0.0",
-                                      "0e5",
-                                      "1.5e3",
-                                      "16777216e-10",
-                                      "16777217e-10",
-                                      "16777215e10",
-                                      "1.6777216e17",
-                                      "1e10",
-                                      "1e11",
-                                      "1e-10",
-                                      "1e-11",
-                                      "3.4028235e38",
-                                      "1.1754944e-38",
-                                      "1e-45",
-                                      "0.000001234",
-                                      "49.099998474121094",
-                                      "8388609.5",
-                                      "-16777216.0",
-                                      "0.3333333",
-                                      "2.5E+1",
-                                      "12345678901234567890.5",
-                                      "0.00000000000000000001234",
-                                      "123456789012345678",
-                                      "1234567890123456789"};
-    std::mt19937 random(7);
-    char text[64];
-    for (int i = 0; i < 6000; ++i) {
-        float f = 0;
-        do
-            f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-        while (!(std::fabs(f) > 1e-12f && std::fabs(f) < 1e12f));
-        texts.emplace_back(text, std::to_chars(text, text + sizeof text, f).ptr);
-        texts.emplace_back(text, std::to_chars(text, text + sizeof text, f, std::chars_format::scientific,
-                                               static_cast<int>(random() % 9))
-                                     .ptr);
-        if (std::fabs(f) < 1e7f)
-            texts.emplace_back(text, std::to_chars(text, text + sizeof text, f, std::chars_format::fixed,
-                                                   static_cast<int>(random() % 6))
-                                         .ptr); // Halfway to the next single up, in 15 to 19 digits: some of
-                                                // these are halfway as a double
-        // too, and lie just below or above it.
-        const double halfway = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 2 * f))) / 2;
-        texts.emplace_back(text,
-                           std::to_chars(text, text + sizeof text, halfway, std::chars_format::scientific,
-                                         14 + static_cast<int>(random() % 5))
-                               .ptr);
-    }
-    // A collection of features whose elevations are the texts, a thousand at a time.
-    constexpr std::size_t kBatch = 1000;
-    ExchangeSet set;
-    set.header = freshHeader();
-    for (std::size_t i = 0; i < kBatch; ++i)
-        set.records.push_back(makeRec(static_cast<std::uint16_t>(i + 1), 49.25f, 3.5f, "x"));
-    const std::string json = exportGeoJson(set, LandmarkKind::Landmarks);
-    const std::string elevation = "\"elevation\":150,";
-    for (std::size_t first = 0; first < texts.size(); first += kBatch) {
-        std::string batch;
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < kBatch; ++i) {
-            const std::size_t at = json.find(elevation, from);
-            ASSERT_NE(at, std::string::npos);
-            batch.append(json, from, at - from);
-            batch += "\"elevation\":" + texts[std::min(first + i, texts.size() - 1)] + ",";
-            from = at + elevation.size();
-        }
-        batch.append(json, from);
-        const std::optional<ImportedSet> quick = exchange::importGeoJsonQuickly(batch, "n.geojson");
-        const Result<ImportedSet> alone = exchange::importGeoJsonFullReader(batch, "n.geojson");
-        ASSERT_TRUE(quick);
-        ASSERT_TRUE(alone) << alone.error().message();
-        ASSERT_EQ(quick->records.size(), kBatch);
-        for (std::size_t i = 0; i < kBatch && first + i < texts.size(); ++i)
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(quick->records[i].elev),
-                      std::bit_cast<std::uint32_t>(alone->records[i].elev))
-                << texts[first + i];
-    }
-}
-
-// The quick reader's check of the text goes through plain bytes in blocks: a text that ends with
-// the last byte of a block, or anywhere after it, is read up to its end and no further (the text
-// lies in memory of its own size, where a sanitizer build sees a read past it).
-TEST(ExchangeImport, GeoJsonTextsOfEveryLengthAreReadUpToTheirEnd)
-{
-    const std::string good = twoRecordGeoJson();
-    for (std::size_t blanks = 0; blanks < 40; ++blanks) {
-        SCOPED_TRACE(std::to_string(blanks) + " blanks at the end");
-        const std::string text = good + std::string(blanks, ' ');
-        const auto own = std::make_unique_for_overwrite<char[]>(text.size());
-        std::memcpy(own.get(), text.data(), text.size());
-        const std::optional<ImportedSet> quick =
-            exchange::importGeoJsonQuickly(std::string_view(own.get(), text.size()), "g.geojson");
-        ASSERT_TRUE(quick);
-        EXPECT_EQ(quick->records.size(), 2u);
+        const Result<ImportedSet> got = importGeoJson(text, "g.geojson");
+        ASSERT_TRUE(got) << got.error().message();
+        ASSERT_EQ(got->records.size(), 2u);
+        EXPECT_EQ(got->records[1].nameText(), row.nameText);
     }
 }
 
