@@ -48,7 +48,8 @@ std::string nameTail(const lmRec &r)
     const auto end = std::find(r.name.begin(), r.name.end(), '\0');
     if (end == r.name.end())
         return {};
-    return hexBytes(reinterpret_cast<const std::uint8_t *>(&*end), static_cast<std::size_t>(r.name.end() - end));
+    return hexBytes(reinterpret_cast<const std::uint8_t *>(&*end),
+                    static_cast<std::size_t>(r.name.end() - end));
 }
 
 std::string activityText(const lmRec &r)
@@ -160,24 +161,27 @@ void compareRecords(const lmRec *first, const lmRec *second, int otherRecord, in
         return;
     }
     if (!second) {
-        out.push_back({otherRecord, otherRecord, DifferenceKind::Removed, "record", recordSummary(*first), {}});
+        out.push_back(
+            {otherRecord, otherRecord, DifferenceKind::Removed, "record", recordSummary(*first), {}});
         return;
     }
     const lmRec &a = *first;
     const lmRec &b = *second;
     const auto changed = [&](const char *field, std::string oldValue, std::string newValue) {
-        out.push_back({record, otherRecord, DifferenceKind::Changed, field, std::move(oldValue),
-                       std::move(newValue)});
+        out.push_back(
+            {record, otherRecord, DifferenceKind::Changed, field, std::move(oldValue), std::move(newValue)});
     };
     if (a.isActive() != b.isActive())
-        out.push_back({record, otherRecord, a.isActive() ? DifferenceKind::Deactivated : DifferenceKind::Reactivated,
-                       "active", activityText(a), activityText(b)});
+        out.push_back({record, otherRecord,
+                       a.isActive() ? DifferenceKind::Deactivated : DifferenceKind::Reactivated, "active",
+                       activityText(a), activityText(b)});
     // A de-activated record keeps its position negated: the move is measured between the
     // positions the records stand for.
     const float latA = std::fabs(a.ncord), lonA = std::fabs(a.ecord);
     const float latB = std::fabs(b.ncord), lonB = std::fabs(b.ecord);
     if (!sameBits(latA, latB) || !sameBits(lonA, lonB)) {
-        Difference d{record, otherRecord, DifferenceKind::Moved, "position", positionText(a), positionText(b)};
+        Difference d{record,     otherRecord,     DifferenceKind::Moved,
+                     "position", positionText(a), positionText(b)};
         d.km = greatCircleKm(latA, lonA, latB, lonB);
         d.bearing = initialBearing(latA, lonA, latB, lonB);
         out.push_back(std::move(d));

@@ -175,7 +175,8 @@ std::string takeOtherStepName(const EditorState &state, const Difference &differ
 {
     const lmRec *rec = recordAt(state, difference.record);
     const std::string which =
-        decimal(difference.record) + (rec && difference.kind != DifferenceKind::Removed ? " " + rec->nameText() : "");
+        decimal(difference.record) +
+        (rec && difference.kind != DifferenceKind::Removed ? " " + rec->nameText() : "");
     if (wholeRecord || difference.kind == DifferenceKind::Removed)
         return "Take other record " + which;
     return "Take other " + difference.field + " of " + which;

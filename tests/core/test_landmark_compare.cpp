@@ -94,33 +94,69 @@ TEST_P(SingleField, IsFoundInBothDirections)
 INSTANTIATE_TEST_SUITE_P(
     EveryField, SingleField,
     ::testing::Values(
-        FieldCase{"name", [](lmRec &r) { r.name[0] = 'e'; }, {"name"}, DifferenceKind::Changed, "Epernay", "epernay"},
+        FieldCase{"name",
+                  [](lmRec &r) { r.name[0] = 'e'; },
+                  {"name"},
+                  DifferenceKind::Changed,
+                  "Epernay",
+                  "epernay"},
         // Bytes after the terminator are saved as held: a change there is a change of the file.
-        FieldCase{"name tail", [](lmRec &r) { r.name[39] = 'x'; }, {"nametail"}, DifferenceKind::Changed,
-                  std::string(66, '0'), std::string(64, '0') + "78"},
+        FieldCase{"name tail",
+                  [](lmRec &r) { r.name[39] = 'x'; },
+                  {"nametail"},
+                  DifferenceKind::Changed,
+                  std::string(66, '0'),
+                  std::string(64, '0') + "78"},
         FieldCase{"id", [](lmRec &r) { r.id = 700; }, {"id"}, DifferenceKind::Changed, "2", "700"},
         // The type is also the LO file's first byte.
-        FieldCase{"type", [](lmRec &r) { r.lotype = 8; }, {"type", "lofile"}, DifferenceKind::Changed, "7", "8"},
-        FieldCase{"LO file", [](lmRec &r) { r.lonum = 0x1F; }, {"lofile"}, DifferenceKind::Changed,
-                  "lo020702.dat", "lo02071F.dat"},
+        FieldCase{
+            "type", [](lmRec &r) { r.lotype = 8; }, {"type", "lofile"}, DifferenceKind::Changed, "7", "8"},
+        FieldCase{"LO file",
+                  [](lmRec &r) { r.lonum = 0x1F; },
+                  {"lofile"},
+                  DifferenceKind::Changed,
+                  "lo020702.dat",
+                  "lo02071F.dat"},
         FieldCase{"side", [](lmRec &r) { r.side = 1; }, {"side"}, DifferenceKind::Changed, "0", "1"},
-        FieldCase{"elevation", [](lmRec &r) { r.elev = 121.5f; }, {"elev"}, DifferenceKind::Changed, "120", "121.5"},
+        FieldCase{"elevation",
+                  [](lmRec &r) { r.elev = 121.5f; },
+                  {"elev"},
+                  DifferenceKind::Changed,
+                  "120",
+                  "121.5"},
         FieldCase{"rotation", [](lmRec &r) { r.rota = -90; }, {"rota"}, DifferenceKind::Changed, "15", "-90"},
         FieldCase{"unk1", [](lmRec &r) { r.unk1 = 255; }, {"unk1"}, DifferenceKind::Changed, "0", "255"},
         FieldCase{"unk2", [](lmRec &r) { r.unk2 = 9; }, {"unk2"}, DifferenceKind::Changed, "0", "9"},
-        FieldCase{"latitude", [](lmRec &r) { r.ncord = 49.05f; }, {"position"}, DifferenceKind::Moved,
-                  "49.04,3.95", "49.05,3.95"},
-        FieldCase{"longitude", [](lmRec &r) { r.ecord = 4.5f; }, {"position"}, DifferenceKind::Moved, "49.04,3.95",
+        FieldCase{"latitude",
+                  [](lmRec &r) { r.ncord = 49.05f; },
+                  {"position"},
+                  DifferenceKind::Moved,
+                  "49.04,3.95",
+                  "49.05,3.95"},
+        FieldCase{"longitude",
+                  [](lmRec &r) { r.ecord = 4.5f; },
+                  {"position"},
+                  DifferenceKind::Moved,
+                  "49.04,3.95",
                   "49.04,4.5"},
         // De-activating negates both coordinates; the record stands where it stood.
-        FieldCase{"de-activated", [](lmRec &r) { r.ncord = -r.ncord, r.ecord = -r.ecord; }, {"active"},
-                  DifferenceKind::Deactivated, "active", "de-activated"},
+        FieldCase{"de-activated",
+                  [](lmRec &r) { r.ncord = -r.ncord, r.ecord = -r.ecord; },
+                  {"active"},
+                  DifferenceKind::Deactivated,
+                  "active",
+                  "de-activated"},
         FieldCase{"de-activated and moved",
-                  [](lmRec &r) { r.ncord = -49.5f, r.ecord = -r.ecord; }, {"active", "position"},
-                  DifferenceKind::Deactivated, "active", "de-activated"}),
+                  [](lmRec &r) { r.ncord = -49.5f, r.ecord = -r.ecord; },
+                  {"active", "position"},
+                  DifferenceKind::Deactivated,
+                  "active",
+                  "de-activated"}),
     [](const ::testing::TestParamInfo<FieldCase> &info) {
         std::string name = info.param.what;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+            '_');
         return name;
     });
 
@@ -144,10 +180,8 @@ TEST(LandmarkCompare, MovesAreMeasuredWithTheGreatCircleAndTheirBearing)
     };
     const long double degreeKm = 6378.0L * 3.14159265358979323846L / 180.0L;
     const Move moves[] = {
-        {48.0f, 4.0f, 49.0f, 4.0f, degreeKm, 0},
-        {49.0f, 4.0f, 48.0f, 4.0f, degreeKm, 180},
-        {49.0f, 4.0f, 49.01f, 4.0f, 1.113L, 0},
-        {0.001f, 4.0f, 0.001f, 5.0f, degreeKm, 90},
+        {48.0f, 4.0f, 49.0f, 4.0f, degreeKm, 0},     {49.0f, 4.0f, 48.0f, 4.0f, degreeKm, 180},
+        {49.0f, 4.0f, 49.01f, 4.0f, 1.113L, 0},      {0.001f, 4.0f, 0.001f, 5.0f, degreeKm, 90},
         {0.001f, 5.0f, 0.001f, 4.0f, degreeKm, 270},
     };
     for (const Move &m : moves) {
@@ -214,7 +248,8 @@ TEST(LandmarkCompare, ById_RefusesAnIdHeldTwiceNamingIt)
             twiceFirst ? compareLandmarkSets({&twice, {}, "b.mlf"}, {&good, {}, "a.mlf"}, {MatchBy::Id})
                        : compareLandmarkSets({&good, {}, "a.mlf"}, {&twice, {}, "b.mlf"}, {MatchBy::Id});
         ASSERT_FALSE(d.ok());
-        EXPECT_EQ(d.error().message(), "b.mlf: id 7 is held by records 2 and 3; records cannot be matched by id");
+        EXPECT_EQ(d.error().message(),
+                  "b.mlf: id 7 is held by records 2 and 3; records cannot be matched by id");
     }
     // By record the same sets compare.
     EXPECT_EQ(compare(good, twice).size(), 2u);

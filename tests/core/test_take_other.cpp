@@ -27,7 +27,8 @@ Bytes saved(const LandmarkDocument &d)
 
 std::vector<Difference> differencesOf(const lmT &other, const LandmarkDocument &d)
 {
-    Result<std::vector<Difference>> r = compareLandmarkSets({&other, {}, "other"}, {&d.state().lmSet, {}, "open"});
+    Result<std::vector<Difference>> r =
+        compareLandmarkSets({&other, {}, "other"}, {&d.state().lmSet, {}, "open"});
     EXPECT_TRUE(r.ok());
     return r.ok() ? *r : std::vector<Difference>{};
 }
@@ -79,22 +80,23 @@ TEST_P(TakeOther, GivesTheOtherFilesBytesAndUndoGivesThemBack)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryField, TakeOther,
-    ::testing::Values(
-        TakeCase{"Name", [](lmRec &r) { r.name[0] = 'p'; }, "Take other name of 2 Place 2"},
-        TakeCase{"NameTail", [](lmRec &r) { r.name[30] = 'x'; }, "Take other nametail of 2 Place 2"},
-        TakeCase{"Id", [](lmRec &r) { r.id = 9; }, "Take other id of 2 Place 2"},
-        TakeCase{"Type", [](lmRec &r) { r.lotype = 4; }, "Take other type of 2 Place 2"},
-        TakeCase{"LoFile", [](lmRec &r) { r.lonum = 0x1F; }, "Take other lofile of 2 Place 2"},
-        TakeCase{"Side", [](lmRec &r) { r.side = 1; }, "Take other side of 2 Place 2"},
-        TakeCase{"Elevation", [](lmRec &r) { r.elev = -3; }, "Take other elev of 2 Place 2"},
-        TakeCase{"Rotation", [](lmRec &r) { r.rota = 270; }, "Take other rota of 2 Place 2"},
-        TakeCase{"Unk1", [](lmRec &r) { r.unk1 = 200; }, "Take other unk1 of 2 Place 2"},
-        TakeCase{"Unk2", [](lmRec &r) { r.unk2 = 201; }, "Take other unk2 of 2 Place 2"},
-        TakeCase{"Position", [](lmRec &r) { r.ncord += 0.5f, r.ecord -= 0.25f; }, "Take other position of 2 Place 2"},
-        TakeCase{"Deactivated", [](lmRec &r) { r.ncord = -r.ncord, r.ecord = -r.ecord; },
-                 "Take other active of 2 Place 2"},
-        TakeCase{"DeactivatedAndMoved", [](lmRec &r) { r.ncord = -50.0f, r.ecord = -r.ecord; },
-                 "Take other active of 2 Place 2"}),
+    ::testing::Values(TakeCase{"Name", [](lmRec &r) { r.name[0] = 'p'; }, "Take other name of 2 Place 2"},
+                      TakeCase{"NameTail", [](lmRec &r) { r.name[30] = 'x'; },
+                               "Take other nametail of 2 Place 2"},
+                      TakeCase{"Id", [](lmRec &r) { r.id = 9; }, "Take other id of 2 Place 2"},
+                      TakeCase{"Type", [](lmRec &r) { r.lotype = 4; }, "Take other type of 2 Place 2"},
+                      TakeCase{"LoFile", [](lmRec &r) { r.lonum = 0x1F; }, "Take other lofile of 2 Place 2"},
+                      TakeCase{"Side", [](lmRec &r) { r.side = 1; }, "Take other side of 2 Place 2"},
+                      TakeCase{"Elevation", [](lmRec &r) { r.elev = -3; }, "Take other elev of 2 Place 2"},
+                      TakeCase{"Rotation", [](lmRec &r) { r.rota = 270; }, "Take other rota of 2 Place 2"},
+                      TakeCase{"Unk1", [](lmRec &r) { r.unk1 = 200; }, "Take other unk1 of 2 Place 2"},
+                      TakeCase{"Unk2", [](lmRec &r) { r.unk2 = 201; }, "Take other unk2 of 2 Place 2"},
+                      TakeCase{"Position", [](lmRec &r) { r.ncord += 0.5f, r.ecord -= 0.25f; },
+                               "Take other position of 2 Place 2"},
+                      TakeCase{"Deactivated", [](lmRec &r) { r.ncord = -r.ncord, r.ecord = -r.ecord; },
+                               "Take other active of 2 Place 2"},
+                      TakeCase{"DeactivatedAndMoved", [](lmRec &r) { r.ncord = -50.0f, r.ecord = -r.ecord; },
+                               "Take other active of 2 Place 2"}),
     [](const ::testing::TestParamInfo<TakeCase> &info) { return info.param.name; });
 
 TEST(TakeOtherEdges, AMoveTakenByADeactivatedRecordKeepsItDeactivated)
@@ -152,9 +154,8 @@ TEST(TakeOtherEdges, ARecordOnlyTheOpenSetHoldsAndTheHeaderAreRefused)
     EXPECT_EQ(take(doc, other, found[0]).message, kTakeHeaderText);
     EXPECT_EQ(take(doc, other, found[1]).message,
               "Record 4 is not in the other file, and records never leave the set: de-activate it instead.");
-    EXPECT_FALSE(doc
-                     .apply(takeAllStepName(DifferenceKind::Added),
-                            [&](EditorState &s) { return takeAll(s, other, found, DifferenceKind::Added); })
+    EXPECT_FALSE(doc.apply(takeAllStepName(DifferenceKind::Added),
+                           [&](EditorState &s) { return takeAll(s, other, found, DifferenceKind::Added); })
                      .result.message.empty());
     EXPECT_EQ(saved(doc), before);
     EXPECT_EQ(doc.history().size(), 0u);

@@ -49,8 +49,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    std::string file(const std::string &name, const std::vector<lmRec> &records, const std::string &comment = {},
-                     const std::string &trailing = {})
+    std::string file(const std::string &name, const std::vector<lmRec> &records,
+                     const std::string &comment = {}, const std::string &trailing = {})
     {
         Bytes bytes = test_support::landmarkFileBytes(records, comment);
         bytes.insert(bytes.end(), trailing.begin(), trailing.end());
@@ -61,15 +61,16 @@ protected:
     fs::path folder_;
 };
 
-const std::vector<lmRec> kBase = {landmark(10, "Reims", 49.25f, 4.03f), landmark(20, "Epernay", 49.04f, 3.95f),
+const std::vector<lmRec> kBase = {landmark(10, "Reims", 49.25f, 4.03f),
+                                  landmark(20, "Epernay", 49.04f, 3.95f),
                                   landmark(30, "Chalons", 48.95f, 4.36f)};
 
 TEST_F(LmtoolDiff, LinesSortedByRecordAndExitOneWhenTheFilesDiffer)
 {
     std::vector<lmRec> edited = kBase;
-    edited[0].ncord = 49.26f;                                   // moved 0.01 degree north
-    std::memcpy(edited[2].name.data(), "Ch\xE2lons\0", 8);      // renamed, a Windows-1252 letter
-    edited.push_back(landmark(40, "Vitry", 48.72f, 4.58f));     // added at the end
+    edited[0].ncord = 49.26f;                               // moved 0.01 degree north
+    std::memcpy(edited[2].name.data(), "Ch\xE2lons\0", 8);  // renamed, a Windows-1252 letter
+    edited.push_back(landmark(40, "Vitry", 48.72f, 4.58f)); // added at the end
     const std::string a = file("lndmrks1.mlf", kBase, "Marne");
     const std::string b = file("edited.mlf", edited, "Marne 1918", "xy");
 
@@ -101,8 +102,8 @@ TEST_F(LmtoolDiff, JsonFollowsTheSchemaWithNamesInUtf8)
     const nlohmann::json doc = nlohmann::json::parse(run.out);
     ASSERT_TRUE(doc.is_array());
     ASSERT_EQ(doc.size(), 3u);
-    const std::set<std::string> kinds = {"header", "added", "removed", "moved", "changed", "deactivated",
-                                         "reactivated"};
+    const std::set<std::string> kinds = {"header",  "added",       "removed",    "moved",
+                                         "changed", "deactivated", "reactivated"};
     for (const nlohmann::json &d : doc) {
         ASSERT_TRUE(d["record"].is_number_integer() && d["other"].is_number_integer()) << d.dump();
         EXPECT_TRUE(kinds.contains(d["kind"].get<std::string>())) << d.dump();
@@ -147,9 +148,10 @@ TEST_F(LmtoolDiff, ByIdMatchesShuffledRecordsAndRefusesARepeatedId)
     const ToolRun refused = lmtool({"diff", a, file("twice.mlf", repeated), "--by", "id"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, std::string("lmtool diff: twice.mlf: id 20 is held by records 2 and 3; records cannot be "
-                                       "matched by id") +
-                               test_support::kErrorLineEnd);
+    EXPECT_EQ(refused.err,
+              std::string("lmtool diff: twice.mlf: id 20 is held by records 2 and 3; records cannot be "
+                          "matched by id") +
+                  test_support::kErrorLineEnd);
 }
 
 TEST_F(LmtoolDiff, BadInputExitsTwo)
@@ -182,10 +184,12 @@ TEST_F(LmtoolDiff, StandardInputOnEitherSide)
     const std::string a = file("a.mlf", kBase);
     const std::string b = file("b.mlf", edited);
     const std::string tool = LMTOOL_PATH;
-    const ToolRun fromFirst = test_support::runTool("sh", {"-c", "\"$0\" diff - \"$1\" < \"$2\"", tool, b, a});
+    const ToolRun fromFirst =
+        test_support::runTool("sh", {"-c", "\"$0\" diff - \"$1\" < \"$2\"", tool, b, a});
     EXPECT_EQ(fromFirst.status, 1) << fromFirst.err;
     EXPECT_EQ(fromFirst.out, "1 changed rota 0 45\n");
-    const ToolRun fromSecond = test_support::runTool("sh", {"-c", "\"$0\" diff \"$1\" - < \"$2\"", tool, a, b});
+    const ToolRun fromSecond =
+        test_support::runTool("sh", {"-c", "\"$0\" diff \"$1\" - < \"$2\"", tool, a, b});
     EXPECT_EQ(fromSecond.status, 1) << fromSecond.err;
     EXPECT_EQ(fromSecond.out, "1 changed rota 0 45\n");
 }

@@ -27,7 +27,8 @@ namespace vandor {
 
 namespace {
 
-const char *const kDiffUsage = "usage: lmtool diff A B [--by record|id] [--json]   (A or B may be - for stdin)\n";
+const char *const kDiffUsage =
+    "usage: lmtool diff A B [--by record|id] [--json]   (A or B may be - for stdin)\n";
 
 namespace fs = std::filesystem;
 
@@ -102,7 +103,8 @@ Bytes readStandardInput()
         }
     }
     if (bytes.size() > kMaxFileBytes)
-        throw BadInput("-: longer than the " + std::to_string(kMaxFileBytes) + " bytes a landmark file can hold");
+        throw BadInput("-: longer than the " + std::to_string(kMaxFileBytes) +
+                       " bytes a landmark file can hold");
     return bytes;
 }
 
@@ -173,12 +175,9 @@ int runDiff(const DiffArgs &args)
     if (args.json) {
         nlohmann::json out = nlohmann::json::array();
         for (const Difference &d : *differences) {
-            nlohmann::json item = {{"record", d.record},
-                                   {"other", d.otherRecord},
-                                   {"kind", differenceKindName(d.kind)},
-                                   {"field", d.field},
-                                   {"old", cp1252ToUtf8(d.oldValue)},
-                                   {"new", cp1252ToUtf8(d.newValue)}};
+            nlohmann::json item = {
+                {"record", d.record}, {"other", d.otherRecord},          {"kind", differenceKindName(d.kind)},
+                {"field", d.field},   {"old", cp1252ToUtf8(d.oldValue)}, {"new", cp1252ToUtf8(d.newValue)}};
             if (d.kind == DifferenceKind::Moved) {
                 item["km"] = static_cast<double>(d.km);
                 item["bearing"] = static_cast<double>(d.bearing);
