@@ -36,6 +36,10 @@ class QScrollArea;
 namespace vandor {
 
 struct RecoveryCopy;
+struct Difference;
+enum class DifferenceKind;
+class CompareOverlay;
+class DifferencesWindow;
 class FinderWindow;
 class HistoryWindow;
 class MapImageWidget;
@@ -149,6 +153,10 @@ public:
     void undoClick();
     void redoClick();
     void historyClick();
+    // Comparison with another file (main_window_compare.cpp): "Compare with..." draws it over the
+    // map and lists the differences; "End comparison" (or a load) ends it.
+    void compareWithClick();
+    void endComparisonClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -195,6 +203,10 @@ private:
     void buildSetPositionItems(QMenuBar *menu);
     void enableSetPositionItems();
     void buildHistoryMenu(QMenuBar *menu);
+    void buildCompareMenu(QMenuBar *bar);
+    // The Differences window's "Take other" / "Take all": one step each.
+    void takeOtherClick(const Difference &difference, bool wholeRecord);
+    void takeAllClick(DifferenceKind kind);
     // After every step: the Undo / Redo items name the steps, the caption shows unsaved changes.
     void showHistoryState();
     // After an undo or a redo: the panel, the captions, the list and the map follow the document.
@@ -241,6 +253,9 @@ private:
     ProblemsWindow *problems_ = nullptr;
     FinderWindow *finder_ = nullptr;
     HistoryWindow *history_ = nullptr;
+    CompareOverlay *compare_ = nullptr;
+    DifferencesWindow *differences_ = nullptr;
+    QAction *endComparison_ = nullptr;
     QAction *undoAction_ = nullptr;
     QAction *redoAction_ = nullptr;
     std::unique_ptr<Validator> validator_;

@@ -118,6 +118,7 @@ void TForm1::buildControls()
     connect(about, &QAction::triggered, this, &TForm1::showcright);
     buildSaveMenu(menu);
     buildExchangeMenu(menu);
+    buildCompareMenu(menu);
     buildHistoryMenu(menu);
     buildValidationMenu(menu);
     buildFinderMenu(menu);

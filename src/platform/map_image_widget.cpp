@@ -49,6 +49,12 @@ void MapImageWidget::setMarkers(const std::vector<MapMarker> *markers)
     update();
 }
 
+void MapImageWidget::setOverlay(OverlayPainter painter)
+{
+    overlay_ = std::move(painter);
+    update();
+}
+
 void MapImageWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -60,6 +66,8 @@ void MapImageWidget::paintEvent(QPaintEvent *event)
         // The markers go into the part just rendered: no picture beyond the exposed one is made.
         if (markers_ && bitmap_)
             paintMarkers(part, rect.intersected(this->rect()), size(), bitmap_->size(), *markers_);
+        if (overlay_ && bitmap_)
+            overlay_(part, rect.intersected(this->rect()), size(), bitmap_->size());
         painter.drawImage(rect.topLeft(), part);
     }
 }

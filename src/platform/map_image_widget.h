@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QImage>
@@ -31,6 +32,11 @@ public:
     // is owned elsewhere, must outlive the widget's use and is read at every paint.
     void setMarkers(const std::vector<MapMarker> *markers);
     const std::vector<MapMarker> *markers() const { return markers_; }
+    // Drawn over the stretched bitmap and the markers into each part of the view that is painted
+    // (the arguments as paintMarkers takes them): what is shown on the map without belonging to
+    // it, never written into the bitmap. None when empty; setting one repaints.
+    using OverlayPainter = std::function<void(QImage &part, QRect partRect, QSize view, QSize bitmap)>;
+    void setOverlay(OverlayPainter painter);
 
 signals:
     void pointerMoved(int x, int y);
@@ -48,6 +54,7 @@ protected:
 private:
     const QImage *bitmap_ = nullptr;
     const std::vector<MapMarker> *markers_ = nullptr;
+    OverlayPainter overlay_;
     bool pressInside_ = false;
 };
 

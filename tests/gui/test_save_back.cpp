@@ -63,7 +63,8 @@ void SaveBackTest::saveHeadsTheFileMenu()
     QStringList items;
     for (QAction *a : find<QMenu>("FileMenu")->actions())
         items << a->text();
-    QCOMPARE(items, QStringList({"Save", "Save as...", "Export...", "Import..."}));
+    QCOMPARE(items, QStringList({"Save", "Save as...", "Export...", "Import...", "Compare with...",
+                                 "End comparison"}));
     auto *save = find<QAction>("Save");
     QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
 }

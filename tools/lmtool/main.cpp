@@ -16,6 +16,7 @@
 #include "common/byte_order.h"
 #include "common/file_io.h"
 #include "common/text.h"
+#include "diff_command.h"
 #include "exchange_commands.h"
 #include "geometry/calibration.h"
 #include "geometry/conversions.h"
@@ -45,7 +46,8 @@ const char *const kUsage =
     "  lo FILE                                   the object list lines of an LO file\n"
     "  ted X Y [--view W H]                      the game editor's grid position of a view pixel\n"
     "  check FILE [--map N] [--template-folder DIR] [--json]\n"
-    "                                            findings of the checks; exit 1 when one is an error\n";
+    "                                            findings of the checks; exit 1 when one is an error\n"
+    "  diff A B [--by record|id] [--json]        differences of B against A; exit 1 when they differ\n";
 
 // A command-line problem: reported with the usage hint and exit status 2.
 struct UsageError : std::runtime_error {
@@ -390,6 +392,8 @@ int main(int argc, char **argv)
             status = vandor::lmtool::importCommand(rest);
         else if (command == "check")
             status = checkCommand(rest);
+        else if (command == "diff")
+            status = diffCommand(rest);
         else
             throw UsageError("unknown command '" + command + "'");
         if (std::fflush(stdout) != 0)
