@@ -105,7 +105,7 @@ MapClick mapClick(EditorState &state, ClickPosition &lastClick, int x, int y, co
         realToText(greatCircleKm(lastClick.lat, lastClick.lon, out.position.lat, out.position.lon) * 1000, 15,
                    2);
     lastClick = out.position;
-    out.lolatText = " Long / Latt : " + latLonFields(out.position);
+    out.lolatText = " Latt / Long : " + latLonFields(out.position);
 
     if (state.editMode && state.editRec >= 1) {
         out.relocated = true;

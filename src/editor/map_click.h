@@ -45,7 +45,7 @@ std::string relocateLM(EditorState &state, int n, const ClickPosition &click, co
 struct MapClick {
     ClickPosition position;
     std::string distanceText;             // "Dist in m1:" + the distance from the previous click in metres
-    std::string lolatText;                // " Long / Latt : " + latitude + longitude
+    std::string lolatText;                // " Latt / Long : " + latitude + longitude
     bool relocated = false;               // edit mode moved record editRec: nothing is selected
     std::string relocationText;           // appended to the diagnostics memo after a move
     std::optional<std::string> edit2Text; // the view position of record 1, when it was tested

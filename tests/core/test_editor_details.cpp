@@ -78,7 +78,7 @@ TEST(LandmarkDetails, DetailsTextOfALandmarkKindRecord)
     ASSERT_TRUE(d);
     EXPECT_EQ(lines(d->lmdata),
               (std::vector<std::string>{"Rec# :   2", "Side :Allied", "Type :0c ?",
-                                        "Long : 49.2500000000000000", "Latt : 4.00000000000000000",
+                                        "Latt : 49.2500000000000000", "Long : 4.00000000000000000",
                                         "Elev.:      123.70", "Rota.:       44.50", "Name :Reims"}));
     EXPECT_EQ(d->elevText, "       124");
     EXPECT_EQ(d->loFile, "lo020C1F.dat");
@@ -205,7 +205,7 @@ TEST(MapClick, ReadOutsOfAClick)
     const LatLon ll = viewToLatLon(v.x, v.y, marne(state), 4000, 3000);
     EXPECT_EQ(miss[1], realToText(ll.lat, 10, 6) + realToText(ll.lon, 10, 6));
     EXPECT_EQ(miss[4], "xcomp:" + realToText(parallelRatio(ll.lat, marne(state)), 15, 10));
-    EXPECT_EQ(hit.lolatText, " Long / Latt : " + miss[1]);
+    EXPECT_EQ(hit.lolatText, " Latt / Long : " + miss[1]);
     // From the start position 0 / 0 to the click.
     EXPECT_EQ(hit.distanceText,
               "Dist in m1:" + realToText(greatCircleKm(0, 0, ll.lat, ll.lon) * 1000, 15, 2));
@@ -260,7 +260,7 @@ TEST(PointerReadout, EditorGridAndPositionAfterALoad)
     const PointerReadout origin = pointerReadout(0, 0, marne(state), 4000, 3000);
     EXPECT_EQ(origin.label4, "TED XY :-1398000 4194000");
     EXPECT_EQ(origin.label1, "XY      :0 0");
-    EXPECT_EQ(origin.lolat, " Long / Latt : " + realToText(marne(state).topLat, 10, 6) +
+    EXPECT_EQ(origin.lolat, " Latt / Long : " + realToText(marne(state).topLat, 10, 6) +
                                 realToText(marne(state).leftLon, 10, 6));
 }
 

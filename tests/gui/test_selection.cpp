@@ -49,7 +49,7 @@ void SelectionTest::mapClickSelectsWithoutShowingDetails()
     QCOMPARE(find<QPlainTextEdit>("LMdata")->toPlainText(), QString("LMdata")); // no details yet
     QVERIFY(find<QLabel>("Label12")->text().startsWith("Dist in m1:"));
     QVERIFY(find<QLabel>("Label12")->text().contains(" clnt:"));
-    QVERIFY(find<QLabel>("lolat")->text().startsWith(" Long / Latt : "));
+    QVERIFY(find<QLabel>("lolat")->text().startsWith(" Latt / Long : "));
     const QPoint first = viewPos(marneRecords()[0]);
     QCOMPARE(find<QLineEdit>("Edit2")->text(), QString("xr/xy: %1 %2").arg(first.x()).arg(first.y()));
     // The read-out of record 1, the last one that missed.
@@ -259,7 +259,7 @@ void SelectionTest::relocationAppendsTheDistance()
     QVERIFY(after.last().startsWith("Dist:"));
     QCOMPARE(state().lmSet.recs[3].ncord, static_cast<float>(to.lat));
     QVERIFY(state().modified);
-    QCOMPARE(memoLines("LMdata").at(3), QString("Long : 49.0499992370605469")); // not refreshed
+    QCOMPARE(memoLines("LMdata").at(3), QString("Latt : 49.0499992370605469")); // not refreshed
 }
 
 void SelectionTest::clicksBeforeAnyLoadFindNothing()
