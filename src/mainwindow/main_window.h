@@ -35,6 +35,7 @@ class QScrollArea;
 
 namespace vandor {
 
+struct LandmarkDetails;
 struct RecoveryCopy;
 class FinderWindow;
 class HistoryWindow;
@@ -221,6 +222,10 @@ private:
     // The details display of dispLM, ending with the map drawn as `redraw` says (Whole, or
     // Changed after an undo or a redo).
     void showDetails(Redraw redraw);
+    // The six fields of the editing panel from the selected record's details, none of their
+    // handlers run; after a refused entry they show the stored values again.
+    void showFields(const LandmarkDetails &details);
+    void showStoredFields();
     // The map as draw(-1) leaves it, painting again only the rows where a symbol changed since
     // the last painting.
     void redrawChanged();

@@ -130,6 +130,33 @@ void TForm1::dispLM()
     showDetails(Redraw::Whole);
 }
 
+void TForm1::showFields(const LandmarkDetails &d)
+{
+    {
+        // Filling the panel is not a user's change: none of the field operations may run.
+        const QSignalBlocker b1(side), b2(Lotype), b3(Lofile), b4(LMrotation), b5(LMElev), b6(lndmrkname);
+        side->setCurrentIndex(d.sidePosition < side->count() ? d.sidePosition : -1);
+        Lotype->setCurrentIndex(d.lotypePosition < Lotype->count() ? d.lotypePosition : -1);
+        Lofile->setCurrentIndex(Lofile->findText(QString::fromStdString(d.loFile), Qt::MatchFixedString));
+        LMrotation->setCurrentIndex(d.rotationEntry
+                                        ? LMrotation->findText(QString::fromStdString(*d.rotationEntry),
+                                                               Qt::MatchFixedString | Qt::MatchCaseSensitive)
+                                        : -1);
+        LMElev->setText(QString::fromStdString(d.elevText));
+        const QString name = fromCp1252(d.name);
+        lndmrkname->setMaxLength(std::max<int>(kTypedNameLength, static_cast<int>(name.size())));
+        lndmrkname->setText(name);
+    }
+    writeChoice(); // the record's LO file
+}
+
+void TForm1::showStoredFields()
+{
+    if (const std::optional<LandmarkDetails> d =
+            landmarkDetails(view(), state_.calibration.map(mapIndex()), isLandmarkKind()))
+        showFields(*d);
+}
+
 void TForm1::showDetails(Redraw redraw)
 {
     const std::optional<LandmarkDetails> d =
@@ -145,22 +172,7 @@ void TForm1::showDetails(Redraw redraw)
     }
     LMdata->setPlainText(memoText(d->lmdata));
     debugd->setPlainText(memoText(d->debugd));
-    {
-        // Filling the panel is not a user's change: none of the field operations may run.
-        const QSignalBlocker b1(side), b2(Lotype), b3(Lofile), b4(LMrotation), b5(LMElev), b6(lndmrkname);
-        side->setCurrentIndex(d->sidePosition < side->count() ? d->sidePosition : -1);
-        Lotype->setCurrentIndex(d->lotypePosition < Lotype->count() ? d->lotypePosition : -1);
-        Lofile->setCurrentIndex(Lofile->findText(QString::fromStdString(d->loFile), Qt::MatchFixedString));
-        LMrotation->setCurrentIndex(d->rotationEntry
-                                        ? LMrotation->findText(QString::fromStdString(*d->rotationEntry),
-                                                               Qt::MatchFixedString | Qt::MatchCaseSensitive)
-                                        : -1);
-        LMElev->setText(QString::fromStdString(d->elevText));
-        const QString name = fromCp1252(d->name);
-        lndmrkname->setMaxLength(std::max<int>(kTypedNameLength, static_cast<int>(name.size())));
-        lndmrkname->setText(name);
-    }
-    writeChoice(); // the record's LO file
+    showFields(*d);
     if (redraw == Redraw::Changed)
         redrawChanged();
     else
