@@ -103,7 +103,7 @@ public:
 
     // Selection and details (main_window_selection.cpp).
     void mdown(int x, int y);
-    void relocateLM(int n, long double lat, long double lon); // on the current map and view
+    void relocateLM(int n, int x, int y); // to view pixel (x, y) of the current map and view
     void SelectlastSearch1Click();
     void dispLM();
     // Pointer read-outs and zoom (main_window_zoom.cpp).

@@ -106,14 +106,12 @@ void TForm1::mdown(int x, int y)
     }
 }
 
-void TForm1::relocateLM(int n, long double lat, long double lon)
+void TForm1::relocateLM(int n, int x, int y)
 {
     const MapCalibration &cal = state_.calibration.map(mapIndex());
     const std::string text = document_
                                  .apply("Move of " + recordLabel(n),
-                                        [&](EditorState &s) {
-                                            return vandor::relocateLM(s, n, {lat, lon}, cal);
-                                        })
+                                        [&](EditorState &s) { return vandor::relocateLM(s, n, x, y, cal); })
                                  .result;
     debugd->setPlainText(debugd->toPlainText() + memoText(text));
     draw(-1);

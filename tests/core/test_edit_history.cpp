@@ -83,7 +83,7 @@ const StepCase kSteps[] = {
     {"MoveByMapClick", [](LandmarkDocument &d) { editRecord(d, 7); },
      [](LandmarkDocument &d) {
          d.apply("Move", [](EditorState &s) {
-             return relocateLM(s, 7, {49.0L, 3.0L}, s.calibration.map(0));
+             return relocateLM(s, 7, 1500, 1200, s.calibration.map(0));
          });
      }},
     {"UndoChanges",

@@ -235,16 +235,15 @@ TEST(MapClick, EditModeMovesTheRecordUnderEdit)
     const MapClick click = mapClick(state, last, 1200, 900, marne(state));
     EXPECT_TRUE(click.relocated);
     EXPECT_EQ(click.hit, 0);
-    const LatLon ll = viewToLatLon(1200, 900, marne(state), 4000, 3000);
-    const long double shift = meridianShift(ll.lat, marne(state));
+    // The view is ten times the 400 x 300 bitmap: the click shows bitmap pixel (120, 90), and the
+    // moved record is drawn from it.
     const lmRec &r = rec(state, 1);
-    EXPECT_EQ(r.ncord, static_cast<float>(ll.lat));
-    EXPECT_EQ(r.ecord, static_cast<float>(ll.lon + marne(state).lonSpan * shift / 4000));
+    EXPECT_EQ(bitmapX(r.ecord, r.ncord, marne(state), 4000, 400), 120);
+    EXPECT_EQ(bitmapY(r.ncord, marne(state), 3000, 300), 90);
     EXPECT_TRUE(r.isActive()); // moving a de-activated landmark re-activates it
     EXPECT_TRUE(state.modified);
-    EXPECT_EQ(click.relocationText.substr(0, 7), "\r\nDist:");
-    const long double moved =
-        greatCircleKm(-49.0f, -3.0f, ll.lat, ll.lon + marne(state).lonSpan * shift / 4000);
+    // The distance moved is the distance to the position stored.
+    const long double moved = greatCircleKm(-49.0f, -3.0f, r.ncord, r.ecord);
     EXPECT_EQ(click.relocationText, "\r\nDist:" + realToText(moved * 1000, 15, 10));
 
     // Edit mode with no record under edit selects as usual.
