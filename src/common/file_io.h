@@ -129,8 +129,9 @@ std::filesystem::path pathFromText(const std::string &text);
 // line in UTF-8, since argv holds the ANSI code page's lossy copy of it.
 std::vector<std::string> commandLineArguments(int argc, char **argv);
 
-// Standard output passes bytes unchanged: Windows would otherwise turn every LF into CR LF (and a
-// CR LF line into CR CR LF). Nothing to do on POSIX systems.
+// Standard output and standard input pass bytes unchanged: Windows would otherwise turn every LF
+// into CR LF (and a CR LF line into CR CR LF) on the way out, and CR LF into LF on the way in.
+// Nothing to do on POSIX systems.
 void useBinaryStandardOutput();
 
 // A block of fresh memory for a large picture, taken from the system in huge pages where it has

@@ -385,6 +385,7 @@ void useBinaryStandardOutput()
 {
     std::fflush(stdout);
     ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stdin), _O_BINARY);
 }
 
 // Huge pages on Windows need a privilege that users do not hold: ordinary allocations serve.

@@ -14,13 +14,11 @@
 
 namespace vandor {
 
-// What the editing steps leave beside the records: edit mode, the record under edit and its
-// backup, and the selection, as a step found them and left them. Undo and redo put them back so
-// that the panel is in the mode the step was made in.
+// The selection as a step found it and left it. Outside edit mode undo and redo choose that
+// record again, so that the list and the details show the record the step changed. Edit mode
+// and the selection are never steps of their own: undo and redo leave edit mode and the record
+// under edit alone.
 struct EditSpot {
-    bool editMode = false;
-    int editRec = 0;
-    RecordBytes editBackup{};
     int selLM = 0;
     bool operator==(const EditSpot &) const = default;
 };
@@ -45,7 +43,8 @@ struct HistoryStep {
     bool typing = false;
 
     // Changes what a save writes: a saved record (1 and above), the number of records, the
-    // header or the comment. Edit mode and the spare record 0 are undone but never saved.
+    // header or the comment. Only such steps are recorded; the spare record 0 is undone with
+    // them but never saved.
     bool changesSavedSet() const;
     // The bytes this step keeps, counted against the history's budget.
     std::size_t storedBytes() const;
@@ -88,7 +87,7 @@ public:
     // The position that matches the saved file, none after an import or when the budget dropped it.
     std::optional<std::size_t> cleanIndex() const { return clean_; }
     // True when what a save would write is the same as at the clean position: every step between
-    // the two changed only what a save does not write (edit mode, the spare record).
+    // the two changed only what a save does not write (the spare record).
     bool isClean() const;
 
     std::size_t storedBytes() const { return bytes_; }

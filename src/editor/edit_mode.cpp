@@ -52,6 +52,9 @@ EditOutcome editLM(EditorState &state)
         out.edLMCaption = std::string(kEditLandmarkCaption);
     }
     out.editControlsEnabled = state.editMode;
+    // The panel shows the record under edit before anything can be typed, and after a commit the
+    // record as it now is.
+    out.runDispLM = true;
     return out;
 }
 
@@ -105,11 +108,13 @@ EditOutcome chgLofile(EditorState &state, std::string_view entryText)
     const std::optional<std::int32_t> type = parseInteger(typeText);
     if (!type) {
         out.message = integerErrorText(typeText);
+        out.showStoredFields = true;
         return out;
     }
     const std::optional<std::int32_t> number = parseInteger(numberText);
     if (!number) {
         out.message = integerErrorText(numberText);
+        out.showStoredFields = true;
         return out;
     }
     // At most two hexadecimal digits each: 0 .. 255.
@@ -126,6 +131,7 @@ EditOutcome chgrota(EditorState &state, std::string_view entryText)
     const std::optional<std::int32_t> angle = parseInteger(entryText);
     if (!angle) {
         out.message = integerErrorText(entryText);
+        out.showStoredFields = true;
         return out;
     }
     changeRecord(state, state.selLM, [&](lmRec &r) { r.rota = static_cast<float>(*angle); });
@@ -196,6 +202,7 @@ EditOutcome chgLMelev(EditorState &state, std::string_view text)
             elevation.kind == TypedElevation::Kind::OutOfRange ? kElevationOutOfRangeText : kNotANumberText);
         if (const lmRec *rec = recordAt(state, state.editRec))
             out.LMElevText = realToText(rec->elev, 10, 0);
+        out.showStoredFields = true;
         return out;
     }
     changeRecord(state, state.editRec, [&](lmRec &r) { r.elev = static_cast<float>(elevation.value); });
@@ -217,6 +224,7 @@ EditOutcome chgLndmrkNameUtf8(EditorState &state, std::string_view utf8)
     out.message = nameRefusedText(converted);
     if (const lmRec *rec = recordAt(state, state.editRec))
         out.nameText = rec->nameText();
+    out.showStoredFields = true;
     return out;
 }
 

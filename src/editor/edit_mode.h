@@ -23,8 +23,9 @@ inline constexpr std::string_view kNotANumberText = "Not a number, try again..."
 inline constexpr std::string_view kElevationOutOfRangeText = "Elevation out of range, try again...";
 
 // "Edit Landmark" / "Commit changes" (edLM). Entering: backs up the 63 bytes of record selLM,
-// editRec := selLM. Leaving: the navigation list is rebuilt (refillLMList), editRec := 0. The
-// map is not redrawn and the details are not refreshed.
+// editRec := selLM. Leaving: the navigation list is rebuilt (refillLMList), editRec := 0. Both
+// run the details display, so that the panel shows the record under edit (on entering) or as
+// committed (on leaving), whatever it showed before.
 EditOutcome editLM(EditorState &state);
 
 // "Undo Changes" (undoLM, enabled only in edit mode): record editRec := the backup, all 63

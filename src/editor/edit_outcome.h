@@ -42,6 +42,9 @@ struct EditOutcome {
 
     std::optional<std::string> LMElevText; // the text LMElev shows again after a refused entry
     std::optional<std::string> nameText;   // the text lndmrkname shows again after a refused name
+    // A field entry was refused: every field of the panel shows the record's stored values again,
+    // so that no box shows a value the record does not hold.
+    bool showStoredFields = false;
 };
 
 } // namespace vandor

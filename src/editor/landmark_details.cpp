@@ -96,8 +96,8 @@ std::optional<LandmarkDetails> landmarkDetails(EditorState &state, const MapCali
         d.lmdata += "Type :" + landmarkTypeText(r.lotype) + crlf;
     else
         d.lmdata += "n/a (= lo01" + decimal(r.lotype) + crlf;
-    d.lmdata += "Long :" + realToText(r.ncord, 20, 16) + crlf;
-    d.lmdata += "Latt :" + realToText(r.ecord, 20, 17) + crlf;
+    d.lmdata += "Latt :" + realToText(r.ncord, 20, 16) + crlf;
+    d.lmdata += "Long :" + realToText(r.ecord, 20, 17) + crlf;
     d.lmdata += "Elev.:" + realToText(r.elev, 12, 2) + crlf;
     d.lmdata += "Rota.:" + realToText(r.rota, 12, 2) + crlf;
     d.lmdata += "Name :" + r.nameText();

@@ -168,11 +168,10 @@ Applied<Result<void>> LandmarkDocument::save(const std::filesystem::path &path,
 void LandmarkDocument::record(std::string name, const Snapshot &before, const Snapshot &after,
                               const ChangeReport &report)
 {
-    const auto spot = [](const Snapshot &s) {
-        return EditSpot{s.editMode, s.editRec, s.editBackup, s.selLM};
-    };
-    if (report.setChanged() || report.editStateChanged) {
-        HistoryStep step;
+    // Only a change to what a save writes is a step: entering and leaving edit mode, choosing a
+    // record or a copy are not, however they come along.
+    HistoryStep step;
+    if (report.setChanged()) {
         step.name = std::move(name);
         step.records = report.records;
         step.recordsBefore = report.recordsBefore;
@@ -181,12 +180,14 @@ void LandmarkDocument::record(std::string name, const Snapshot &before, const Sn
             step.header.emplace(before.header, after.header);
         if (report.commentChanged)
             step.comment.emplace(before.comment, after.comment);
-        step.before = spot(before);
-        step.after = spot(after);
+        step.before = EditSpot{before.selLM};
+        step.after = EditSpot{after.selLM};
         step.typing = typingComment_;
+    }
+    if (step.changesSavedSet()) {
         history_.record(std::move(step));
         followHistory();
-    } else if (state_.modified && !before.modified) {
+    } else if (!report.setChanged() && state_.modified && !before.modified) {
         // A step that changed a record and changed it back still counts as a change to save;
         // the history then knows no state that matches the file.
         history_.forgetClean();
@@ -214,11 +215,16 @@ void LandmarkDocument::restore(const HistoryStep &step, bool forward)
         state_.lmSet.header = forward ? step.header->second : step.header->first;
     if (step.comment)
         comment_ = forward ? step.comment->second : step.comment->first;
+    // Edit mode stays as it is, and in it the record under edit and the selection; only a record
+    // under edit that the set no longer holds (its "Add Landmark" undone) ends edit mode.
+    const std::size_t held = recs.size();
+    if (state_.editMode && static_cast<std::size_t>(state_.editRec) >= held) {
+        state_.editMode = false;
+        state_.editRec = 0;
+    }
     const EditSpot &spot = forward ? step.after : step.before;
-    state_.editMode = spot.editMode;
-    state_.editRec = spot.editRec;
-    state_.editBackup = lmRec::decode(spot.editBackup.data());
-    state_.selLM = spot.selLM;
+    if (!state_.editMode || static_cast<std::size_t>(state_.selLM) >= held)
+        state_.selLM = spot.selLM;
 }
 
 ChangeReport LandmarkDocument::undo()

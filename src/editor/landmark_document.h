@@ -65,9 +65,10 @@ struct MapChoice {
 // The open landmark set and everything the editing works on: the set, the calibration, the
 // selection, edit mode, the copy buffer, the modified state and the comment. Every change runs
 // through apply(), or one of the named steps built on it, and comes back with a ChangeReport;
-// the windows redraw and refresh from those reports. A step that changed the set, the comment or
-// edit mode is recorded in the undo history under the name its caller gave; undo() and redo()
-// are steps too. The modified state is the history's: undoing back to what was saved clears it.
+// the windows redraw and refresh from those reports. A step that changed what a save writes (the
+// records, the header, the comment) is recorded in the undo history under the name its caller
+// gave; edit mode, the selection and the view are never recorded. undo() and redo() are steps
+// too. The modified state is the history's: undoing back to what was saved clears it.
 //
 // The working state also carries what the map view keeps there (zoom, view and bitmap size, the
 // drawn position of the selected landmark, the LO square size): workingState() reaches those.
@@ -128,8 +129,9 @@ public:
     // The undo history. A load clears it (clean); an import clears it with no clean position.
     const EditHistory &history() const { return history_; }
     // Undoes the last step done, or redoes the next one: the records, the record count, the
-    // header, the comment, edit mode with its record and backup, and the selection are put back
-    // as that step found (undo) or left (redo) them. An empty report when there is nothing to do.
+    // header and the comment are put back as that step found (undo) or left (redo) them, and
+    // outside edit mode the selection too. Edit mode and the record under edit stay, unless the
+    // set no longer holds that record. An empty report when there is nothing to do.
     ChangeReport undo();
     ChangeReport redo();
     // Undoes or redoes as many steps as lead to position `index` of the history, as one step.

@@ -183,7 +183,12 @@ ExchangeSet exchangeSetOfImport(ImportedSet &&imported)
         set.header = *imported.header;
         set.trailing = std::move(imported.trailing);
     } else {
-        set.header = freshHeader();
+        // A new header counts the records written, as every save's does (an import refuses more
+        // than a header can count).
+        lmT counted;
+        counted.header = freshHeader();
+        counted.setCount(static_cast<std::uint16_t>(set.records.size()));
+        set.header = counted.header;
     }
     return set;
 }

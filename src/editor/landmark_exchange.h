@@ -126,7 +126,8 @@ Result<ImportedSet> importGeoJson(std::string_view text, const std::string &file
 Result<ImportedSet> importCsv(std::string_view text, const std::string &fileName);
 
 // The exchange set an import makes, taking over its records: the imported header and trailing
-// bytes, or when the import brings no header, freshHeader and no trailing bytes.
+// bytes, or when the import brings no header, freshHeader counting the records and no trailing
+// bytes.
 ExchangeSet exchangeSetOfImport(ImportedSet &&imported);
 
 } // namespace vandor

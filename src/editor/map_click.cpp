@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "editor/working_records.h"
 #include "geometry/conversions.h"
+#include "geometry/drawn_position.h"
 
 namespace vandor {
 
@@ -75,22 +76,40 @@ std::string missReadout(const lmRec &r, int x, int y, const ClickPosition &click
     return text;
 }
 
-std::string relocateLM(EditorState &state, int n, const ClickPosition &click, const MapCalibration &cal)
+PixelPosition bitmapPixelShownAt(const EditorState &state, int x, int y)
+{
+    const ZoomedView frame = ZoomedView::of(state.viewWidth, state.viewHeight, state.zoomLevel);
+    const std::int64_t bitmapW = state.bitmapWidth > 0 ? state.bitmapWidth : frame.frameW;
+    const std::int64_t bitmapH = state.bitmapHeight > 0 ? state.bitmapHeight : frame.frameH;
+    const auto shown = [](std::int64_t v, std::int64_t bitmap, std::int64_t view) {
+        if (view <= 0)
+            return std::int32_t{0};
+        // Rounded down, also left of or above the view.
+        const std::int64_t scaled = v * bitmap;
+        return static_cast<std::int32_t>(scaled >= 0 ? scaled / view : -((-scaled + view - 1) / view));
+    };
+    return {shown(x, bitmapW, state.viewWidth), shown(y, bitmapH, state.viewHeight)};
+}
+
+std::string relocateLM(EditorState &state, int n, int x, int y, const MapCalibration &cal)
 {
     const lmRec *current = recordAt(state, n);
     if (!current)
         return {};
-    const std::int32_t shift = meridianShift(click.lat, cal, &state.lastParallelRatio);
-    // The shift is in pixels of the zoom-1.00 frame, where the symbols are painted: at a zoom the
-    // same click on the map moves the record to the same place.
-    const int frameW = ZoomedView::of(state.viewWidth, state.viewHeight, state.zoomLevel).frameW;
-    const long double lon = click.lon + cal.lonSpan * shift / frameW;
-    const long double lat = click.lat;
+    const ZoomedView frame = ZoomedView::of(state.viewWidth, state.viewHeight, state.zoomLevel);
+    const int bitmapW = state.bitmapWidth > 0 ? state.bitmapWidth : frame.frameW;
+    const int bitmapH = state.bitmapHeight > 0 ? state.bitmapHeight : frame.frameH;
+    const PixelPosition pixel = bitmapPixelShownAt(state, x, y);
+    const std::optional<SinglePosition> to =
+        positionDrawnAt(pixel.x, pixel.y, cal, state.viewWidth, state.viewHeight, bitmapW, bitmapH);
+    if (!to)
+        return {};
+    meridianShift(to->lat, cal, &state.lastParallelRatio);
     const std::string text =
-        "\r\nDist:" + realToText(greatCircleKm(current->ncord, current->ecord, lat, lon) * 1000, 15, 10);
+        "\r\nDist:" + realToText(greatCircleKm(current->ncord, current->ecord, to->lat, to->lon) * 1000, 15, 10);
     lmRec moved = *current;
-    moved.ecord = static_cast<float>(lon);
-    moved.ncord = static_cast<float>(lat);
+    moved.ecord = to->lon;
+    moved.ncord = to->lat;
     storeRecord(state, n, moved);
     return text;
 }
@@ -105,11 +124,11 @@ MapClick mapClick(EditorState &state, ClickPosition &lastClick, int x, int y, co
         realToText(greatCircleKm(lastClick.lat, lastClick.lon, out.position.lat, out.position.lon) * 1000, 15,
                    2);
     lastClick = out.position;
-    out.lolatText = " Long / Latt : " + latLonFields(out.position);
+    out.lolatText = " Latt / Long : " + latLonFields(out.position);
 
     if (state.editMode && state.editRec >= 1) {
         out.relocated = true;
-        out.relocationText = relocateLM(state, state.editRec, out.position, cal);
+        out.relocationText = relocateLM(state, state.editRec, x, y, cal);
         return out;
     }
 

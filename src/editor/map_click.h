@@ -4,6 +4,7 @@
 #include <string>
 
 #include "geometry/calibration.h"
+#include "geometry/conversions.h"
 #include "landmarks/landmark_record.h"
 #include "editor/editor_state.h"
 
@@ -33,19 +34,25 @@ int hitLandmark(const lmT &set, int x, int y, const MapCalibration &cal, int vie
 std::string missReadout(const lmRec &rec, int x, int y, const ClickPosition &click, const MapCalibration &cal,
                         int viewW, int viewH, long double *lastParallelRatio, int zoomLevel = 1024);
 
-// Moves record n to a clicked position: the longitude gets the meridian shift of the clicked
-// latitude added back (in pixels of the zoom-1.00 frame, turned into degrees, so the move lands
-// on the same place at every zoom), the latitude is taken as it is.
-// Returns the line appended to the diagnostics memo (CR LF, then the distance moved in metres);
-// the record is stored with storeRecord (so the modified flag follows). A record the set does not
-// hold is left alone and gives an empty text.
-std::string relocateLM(EditorState &state, int n, const ClickPosition &click, const MapCalibration &cal);
+// The bitmap pixel that view pixel (x, y) shows: the view is the bitmap stretched to the view's
+// size, each view pixel taking the bitmap pixel x * bitmapW / viewW (rounded down), and the same
+// for rows. Before any picture is loaded the bitmap is taken as the zoom-1.00 frame.
+PixelPosition bitmapPixelShownAt(const EditorState &state, int x, int y);
+
+// Moves record n to the clicked view pixel (x, y): it gets the position whose symbol the drawing
+// puts on the bitmap pixel shown under the click (positionDrawnAt), so that the moved landmark is
+// drawn under the click at every zoom and in every column.
+// Returns the line appended to the diagnostics memo (CR LF, then the distance moved in metres,
+// to the position stored); the record is stored with storeRecord (so the modified flag follows).
+// A record the set does not hold, or a pixel where no position is drawn, leaves the record alone
+// and gives an empty text.
+std::string relocateLM(EditorState &state, int n, int x, int y, const MapCalibration &cal);
 
 // Everything a map click produces besides the selection itself.
 struct MapClick {
     ClickPosition position;
     std::string distanceText;             // "Dist in m1:" + the distance from the previous click in metres
-    std::string lolatText;                // " Long / Latt : " + latitude + longitude
+    std::string lolatText;                // " Latt / Long : " + latitude + longitude
     bool relocated = false;               // edit mode moved record editRec: nothing is selected
     std::string relocationText;           // appended to the diagnostics memo after a move
     std::optional<std::string> edit2Text; // the view position of record 1, when it was tested

@@ -26,6 +26,12 @@ MapLoadPlan planMapLoad(LandmarkDocument &document)
     return plan;
 }
 
+std::string missingPictureMessage(const std::filesystem::path &picture)
+{
+    return "The map picture " + picture.filename().string() + " was not found in " +
+           picture.parent_path().string() + ".";
+}
+
 Result<MapLandmarks> readMapLandmarks(LandmarkDocument &document, const std::filesystem::path &file,
                                       int gsIndex)
 {

@@ -28,6 +28,10 @@ struct MapLoadPlan {
 };
 MapLoadPlan planMapLoad(LandmarkDocument &document);
 
+// The message when the map's picture is not there: its name and the folder it was looked for in
+// ("The map picture Verdun.bmp was not found in /games/vandor.").
+std::string missingPictureMessage(const std::filesystem::path &picture);
+
 // The template read by a map load, now the open set.
 struct MapLandmarks {
     ChangeReport report;

@@ -11,7 +11,7 @@ PointerReadout pointerReadout(int x, int y, const MapCalibration &cal, int viewW
     r.label1 = "XY      :" + decimal(x) + " " + decimal(y);
     r.label4 = "TED XY :" + decimal(tedX(x, viewW, viewH)) + " " + decimal(tedY(y, viewH));
     const LatLon ll = viewToLatLon(x, y, cal, viewW, viewH);
-    r.lolat = " Long / Latt : " + realToText(ll.lat, 10, 6) + realToText(ll.lon, 10, 6);
+    r.lolat = " Latt / Long : " + realToText(ll.lat, 10, 6) + realToText(ll.lon, 10, 6);
     return r;
 }
 

@@ -17,7 +17,7 @@ inline constexpr int kMaxZoomLevel = 8192; // 8x
 struct PointerReadout {
     std::string label1; // "XY      :" + x + " " + y
     std::string label4; // "TED XY :" + editor grid x + " " + y
-    std::string lolat;  // " Long / Latt : " + latitude and longitude, 10 wide, 6 decimals each
+    std::string lolat;  // " Latt / Long : " + latitude and longitude, 10 wide, 6 decimals each
 };
 
 // The read-outs for the pointer at view pixel (x, y) over a view of viewW x viewH.

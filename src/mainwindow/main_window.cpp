@@ -244,9 +244,13 @@ std::optional<std::filesystem::path> TForm1::chooseMapPicture(const MapLoadPlan 
             return std::nullopt;
         picture = pathFromQString(*chosenFile);
     }
+    // Nothing is changed when the picture is missing; the message names it and where it was
+    // looked for.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(picture, ec))
+    if (!std::filesystem::is_regular_file(picture, ec)) {
+        prompter_.message(QString::fromStdString(missingPictureMessage(picture)));
         return std::nullopt;
+    }
     return picture;
 }
 

@@ -35,6 +35,7 @@ class QScrollArea;
 
 namespace vandor {
 
+struct LandmarkDetails;
 struct RecoveryCopy;
 struct Difference;
 enum class DifferenceKind;
@@ -106,7 +107,7 @@ public:
 
     // Selection and details (main_window_selection.cpp).
     void mdown(int x, int y);
-    void relocateLM(int n, long double lat, long double lon); // on the current map and view
+    void relocateLM(int n, int x, int y); // to view pixel (x, y) of the current map and view
     void SelectlastSearch1Click();
     void dispLM();
     // Pointer read-outs and zoom (main_window_zoom.cpp).
@@ -233,6 +234,10 @@ private:
     // The details display of dispLM, ending with the map drawn as `redraw` says (Whole, or
     // Changed after an undo or a redo).
     void showDetails(Redraw redraw);
+    // The six fields of the editing panel from the selected record's details, none of their
+    // handlers run; after a refused entry they show the stored values again.
+    void showFields(const LandmarkDetails &details);
+    void showStoredFields();
     // The map as draw(-1) leaves it, painting again only the rows where a symbol changed since
     // the last painting.
     void redrawChanged();

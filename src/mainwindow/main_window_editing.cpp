@@ -23,6 +23,7 @@
 #include "platform/controls.h"
 #include "platform/prompter.h"
 #include "platform/typed_text.h"
+#include "platform/undo_keys.h"
 
 namespace vandor {
 
@@ -79,6 +80,11 @@ void TForm1::connectEditingHandlers()
         connect(item, &QAction::triggered, this, &TForm1::cpObj);
     if (auto *item = zinzout->findChild<QAction *>(QStringLiteral("PasteObject1")))
         connect(item, &QAction::triggered, this, &TForm1::pstObj);
+    // Undo and Redo in the panel's text boxes and the comment reach the landmarks unless the box
+    // holds typing not stored yet; the comment's typing is stored at every key.
+    for (TypedText *typed : typedTexts_)
+        new UndoKeys(typed->box(), undoAction_, redoAction_, [typed] { return typed->pending(); });
+    new UndoKeys(comment, undoAction_, redoAction_, [] { return false; });
 }
 
 void TForm1::takeTypedText()
@@ -127,6 +133,8 @@ void TForm1::apply(const EditOutcome &outcome)
         if (outcome.nameText)
             lndmrkname->setText(shown(*outcome.nameText));
     }
+    if (outcome.showStoredFields)
+        showStoredFields();
     if (outcome.redraw == Redraw::Whole)
         draw(-1);
     else if (outcome.redraw == Redraw::OneRecord)

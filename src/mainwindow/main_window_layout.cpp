@@ -136,7 +136,7 @@ void TForm1::buildControls()
     Label5 = label(p, "Label5", 72, 648, 23, 13, "Rx Y", false);
     Label6 = label(p, "Label6", 104, 656, 48, 13, "range hor:", false);
     Label7 = label(p, "Label7", 104, 672, 46, 13, "range Ver", false);
-    lolat = label(p, "lolat", 32, 592, 55, 16, "Long/Latt");
+    lolat = label(p, "lolat", 32, 592, 55, 16, "Latt/Long");
     lolat->setFont(sansFont(13));
     Label8 = label(p, "Label8", 712, 320, 78, 13, "Rotation (in deg)");
     Label9 = label(p, "Label9", 712, 296, 62, 13, "Lo02xxxx.dat");

@@ -106,14 +106,12 @@ void TForm1::mdown(int x, int y)
     }
 }
 
-void TForm1::relocateLM(int n, long double lat, long double lon)
+void TForm1::relocateLM(int n, int x, int y)
 {
     const MapCalibration &cal = state_.calibration.map(mapIndex());
     const std::string text = document_
                                  .apply("Move of " + recordLabel(n),
-                                        [&](EditorState &s) {
-                                            return vandor::relocateLM(s, n, {lat, lon}, cal);
-                                        })
+                                        [&](EditorState &s) { return vandor::relocateLM(s, n, x, y, cal); })
                                  .result;
     debugd->setPlainText(debugd->toPlainText() + memoText(text));
     draw(-1);
@@ -128,6 +126,33 @@ void TForm1::SelectlastSearch1Click()
 void TForm1::dispLM()
 {
     showDetails(Redraw::Whole);
+}
+
+void TForm1::showFields(const LandmarkDetails &d)
+{
+    {
+        // Filling the panel is not a user's change: none of the field operations may run.
+        const QSignalBlocker b1(side), b2(Lotype), b3(Lofile), b4(LMrotation), b5(LMElev), b6(lndmrkname);
+        side->setCurrentIndex(d.sidePosition < side->count() ? d.sidePosition : -1);
+        Lotype->setCurrentIndex(d.lotypePosition < Lotype->count() ? d.lotypePosition : -1);
+        Lofile->setCurrentIndex(Lofile->findText(QString::fromStdString(d.loFile), Qt::MatchFixedString));
+        LMrotation->setCurrentIndex(d.rotationEntry
+                                        ? LMrotation->findText(QString::fromStdString(*d.rotationEntry),
+                                                               Qt::MatchFixedString | Qt::MatchCaseSensitive)
+                                        : -1);
+        LMElev->setText(QString::fromStdString(d.elevText));
+        const QString name = fromCp1252(d.name);
+        lndmrkname->setMaxLength(std::max<int>(kTypedNameLength, static_cast<int>(name.size())));
+        lndmrkname->setText(name);
+    }
+    writeChoice(); // the record's LO file
+}
+
+void TForm1::showStoredFields()
+{
+    if (const std::optional<LandmarkDetails> d =
+            landmarkDetails(view(), state_.calibration.map(mapIndex()), isLandmarkKind()))
+        showFields(*d);
 }
 
 void TForm1::showDetails(Redraw redraw)
@@ -145,22 +170,7 @@ void TForm1::showDetails(Redraw redraw)
     }
     LMdata->setPlainText(memoText(d->lmdata));
     debugd->setPlainText(memoText(d->debugd));
-    {
-        // Filling the panel is not a user's change: none of the field operations may run.
-        const QSignalBlocker b1(side), b2(Lotype), b3(Lofile), b4(LMrotation), b5(LMElev), b6(lndmrkname);
-        side->setCurrentIndex(d->sidePosition < side->count() ? d->sidePosition : -1);
-        Lotype->setCurrentIndex(d->lotypePosition < Lotype->count() ? d->lotypePosition : -1);
-        Lofile->setCurrentIndex(Lofile->findText(QString::fromStdString(d->loFile), Qt::MatchFixedString));
-        LMrotation->setCurrentIndex(d->rotationEntry
-                                        ? LMrotation->findText(QString::fromStdString(*d->rotationEntry),
-                                                               Qt::MatchFixedString | Qt::MatchCaseSensitive)
-                                        : -1);
-        LMElev->setText(QString::fromStdString(d->elevText));
-        const QString name = fromCp1252(d->name);
-        lndmrkname->setMaxLength(std::max<int>(kTypedNameLength, static_cast<int>(name.size())));
-        lndmrkname->setText(name);
-    }
-    writeChoice(); // the record's LO file
+    showFields(*d);
     if (redraw == Redraw::Changed)
         redrawChanged();
     else

@@ -32,6 +32,8 @@ public:
     void takePending();
     // The owner of the handler goes away: nothing is taken from now on.
     void stop() { take_ = nullptr; }
+    // The box watched: the edit box, or the combo box.
+    QWidget *box() const { return box_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -83,17 +83,9 @@ const StepCase kSteps[] = {
     {"MoveByMapClick", [](LandmarkDocument &d) { editRecord(d, 7); },
      [](LandmarkDocument &d) {
          d.apply("Move", [](EditorState &s) {
-             return relocateLM(s, 7, {49.0L, 3.0L}, s.calibration.map(0));
+             return relocateLM(s, 7, 1500, 1200, s.calibration.map(0));
          });
      }},
-    {"EnterEditMode", [](LandmarkDocument &d) { d.select(4); },
-     [](LandmarkDocument &d) { d.apply("Edit Landmark", [](EditorState &s) { return editLM(s); }); }},
-    {"Commit",
-     [](LandmarkDocument &d) {
-         editRecord(d, 6);
-         d.apply("Type", [](EditorState &s) { return chgLotype(s, 2); });
-     },
-     [](LandmarkDocument &d) { d.apply("Commit changes", [](EditorState &s) { return editLM(s); }); }},
     {"UndoChanges",
      [](LandmarkDocument &d) {
          editRecord(d, 6);
@@ -148,7 +140,7 @@ TEST_P(UndoRedo, GivesTheSetBackByteForByte)
     EXPECT_EQ(held(document), before);
     EXPECT_EQ(undone.records, differences(after.recs, before.recs));
     EXPECT_EQ(document.history().index(), stepsBefore);
-    EXPECT_TRUE(undone.setChanged() || undone.editStateChanged);
+    EXPECT_TRUE(undone.setChanged());
     bool savedChangeBefore = false;
     for (std::size_t n = 0; n < stepsBefore; ++n)
         savedChangeBefore = savedChangeBefore || document.history().step(n).changesSavedSet();
@@ -212,6 +204,80 @@ TEST(UndoRedoEdges, WhatIsRecordedAndMovesOverSeveralSteps)
     document.apply("Lower", [](EditorState &s) { return LkeyClick(s, false, "7"); });
     EXPECT_EQ(document.history().size(), 2u);
     EXPECT_FALSE(document.history().canRedo());
+}
+
+// Entering and leaving edit mode and choosing records are never steps: a name change in edit
+// mode, its commit, a bulk elevation step and a de-activation are three steps, and three undos
+// give the loaded file back byte for byte with edit mode left off; three redos the edited file.
+TEST(UndoRedoEdges, OnlyChangesToTheDataAreSteps)
+{
+    LandmarkDocument document(stateWith(activeRecords(5)));
+    const Bytes loaded = held(document).file;
+    editRecord(document, 2);
+    document.apply("Name", [](EditorState &s) { return chgLndmrkName(s, "Reims gare"); });
+    document.apply("Commit changes", [](EditorState &s) { return editLM(s); });
+    document.apply("Lower", [](EditorState &s) { return LkeyClick(s, false, "50"); });
+    document.select(4);
+    document.apply("De-activate", [](EditorState &s) { return delLM(s); });
+    const Bytes edited = held(document).file;
+    ASSERT_EQ(document.history().size(), 3u);
+    EXPECT_EQ(document.history().step(0).name, "Name");
+    EXPECT_EQ(document.history().step(1).name, "Lower");
+    EXPECT_EQ(document.history().step(2).name, "De-activate");
+    EXPECT_TRUE(document.state().modified);
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(document.undo().setChanged());
+        EXPECT_FALSE(document.state().editMode); // the undo of the name does not enter edit mode
+    }
+    EXPECT_EQ(held(document).file, loaded);
+    EXPECT_FALSE(document.state().modified);
+    EXPECT_EQ(document.state().selLM, 2); // the record the undone name change was made on
+    for (int i = 0; i < 3; ++i)
+        document.redo();
+    EXPECT_EQ(held(document).file, edited);
+    EXPECT_TRUE(document.state().modified);
+    document.undo();
+    document.redo();
+    EXPECT_EQ(held(document).file, edited);
+}
+
+// In edit mode an undo takes back the last change and the record under edit stays under edit,
+// with its backup; "Undo Changes" is a step when it changes bytes. A record under edit whose
+// "Add Landmark" is undone ends edit mode.
+TEST(UndoRedoEdges, EditModeStaysThroughUndo)
+{
+    LandmarkDocument document(stateWith(activeRecords(5)));
+    const Bytes loaded = held(document).file;
+    document.apply("Raise", [](EditorState &s) { return LkeyClick(s, true, "10"); });
+    editRecord(document, 3);
+    const lmRec backup = document.state().editBackup;
+    document.apply("Elevation", [](EditorState &s) { return chgLMelev(s, "777"); });
+    document.apply("Undo Changes", [](EditorState &s) { return revertLM(s); });
+    ASSERT_EQ(document.history().size(), 3u);
+    EXPECT_EQ(document.history().step(2).name, "Undo Changes");
+    document.apply("Undo Changes", [](EditorState &s) { return revertLM(s); }); // nothing changes
+    EXPECT_EQ(document.history().size(), 3u);
+
+    for (int i = 0; i < 3; ++i) {
+        document.undo();
+        EXPECT_TRUE(document.state().editMode);
+        EXPECT_EQ(document.state().editRec, 3);
+        EXPECT_EQ(document.state().selLM, 3);
+        EXPECT_EQ(document.state().editBackup, backup);
+    }
+    EXPECT_EQ(held(document).file, loaded);
+    document.apply("Commit changes", [](EditorState &s) { return editLM(s); });
+    EXPECT_EQ(document.history().index(), 0u);
+
+    document.apply("Add Landmark", [](EditorState &s) { return addLndMark(s, 0); });
+    editRecord(document, 6);
+    ASSERT_TRUE(document.state().editMode);
+    const ChangeReport undone = document.undo();
+    EXPECT_FALSE(document.state().editMode);
+    EXPECT_EQ(document.state().editRec, 0);
+    EXPECT_TRUE(undone.editStateChanged);
+    EXPECT_EQ(held(document).file, loaded);
 }
 
 // Typing in the comment box is one step however many keys it takes; another step ends it.
@@ -303,9 +369,9 @@ TEST(CleanState, FollowsSaveUndoRedoLoadAndImport)
     document.redo();
     EXPECT_FALSE(document.state().modified);
 
-    // Edit mode alone is undone but changes nothing a save writes.
+    // Edit mode is no step and changes nothing a save writes.
     document.apply("Edit Landmark", [](EditorState &s) { return editLM(s); });
-    EXPECT_EQ(document.history().size(), 2u);
+    EXPECT_EQ(document.history().size(), 1u);
     EXPECT_FALSE(document.state().modified);
     document.apply("Side", [](EditorState &s) { return chgSide(s, 1 - s.lmSet.recs[2].side); });
     EXPECT_TRUE(document.state().modified);

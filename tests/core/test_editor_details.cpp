@@ -78,7 +78,7 @@ TEST(LandmarkDetails, DetailsTextOfALandmarkKindRecord)
     ASSERT_TRUE(d);
     EXPECT_EQ(lines(d->lmdata),
               (std::vector<std::string>{"Rec# :   2", "Side :Allied", "Type :0c ?",
-                                        "Long : 49.2500000000000000", "Latt : 4.00000000000000000",
+                                        "Latt : 49.2500000000000000", "Long : 4.00000000000000000",
                                         "Elev.:      123.70", "Rota.:       44.50", "Name :Reims"}));
     EXPECT_EQ(d->elevText, "       124");
     EXPECT_EQ(d->loFile, "lo020C1F.dat");
@@ -205,7 +205,7 @@ TEST(MapClick, ReadOutsOfAClick)
     const LatLon ll = viewToLatLon(v.x, v.y, marne(state), 4000, 3000);
     EXPECT_EQ(miss[1], realToText(ll.lat, 10, 6) + realToText(ll.lon, 10, 6));
     EXPECT_EQ(miss[4], "xcomp:" + realToText(parallelRatio(ll.lat, marne(state)), 15, 10));
-    EXPECT_EQ(hit.lolatText, " Long / Latt : " + miss[1]);
+    EXPECT_EQ(hit.lolatText, " Latt / Long : " + miss[1]);
     // From the start position 0 / 0 to the click.
     EXPECT_EQ(hit.distanceText,
               "Dist in m1:" + realToText(greatCircleKm(0, 0, ll.lat, ll.lon) * 1000, 15, 2));
@@ -235,16 +235,15 @@ TEST(MapClick, EditModeMovesTheRecordUnderEdit)
     const MapClick click = mapClick(state, last, 1200, 900, marne(state));
     EXPECT_TRUE(click.relocated);
     EXPECT_EQ(click.hit, 0);
-    const LatLon ll = viewToLatLon(1200, 900, marne(state), 4000, 3000);
-    const long double shift = meridianShift(ll.lat, marne(state));
+    // The view is ten times the 400 x 300 bitmap: the click shows bitmap pixel (120, 90), and the
+    // moved record is drawn from it.
     const lmRec &r = rec(state, 1);
-    EXPECT_EQ(r.ncord, static_cast<float>(ll.lat));
-    EXPECT_EQ(r.ecord, static_cast<float>(ll.lon + marne(state).lonSpan * shift / 4000));
+    EXPECT_EQ(bitmapX(r.ecord, r.ncord, marne(state), 4000, 400), 120);
+    EXPECT_EQ(bitmapY(r.ncord, marne(state), 3000, 300), 90);
     EXPECT_TRUE(r.isActive()); // moving a de-activated landmark re-activates it
     EXPECT_TRUE(state.modified);
-    EXPECT_EQ(click.relocationText.substr(0, 7), "\r\nDist:");
-    const long double moved =
-        greatCircleKm(-49.0f, -3.0f, ll.lat, ll.lon + marne(state).lonSpan * shift / 4000);
+    // The distance moved is the distance to the position stored.
+    const long double moved = greatCircleKm(-49.0f, -3.0f, r.ncord, r.ecord);
     EXPECT_EQ(click.relocationText, "\r\nDist:" + realToText(moved * 1000, 15, 10));
 
     // Edit mode with no record under edit selects as usual.
@@ -260,7 +259,7 @@ TEST(PointerReadout, EditorGridAndPositionAfterALoad)
     const PointerReadout origin = pointerReadout(0, 0, marne(state), 4000, 3000);
     EXPECT_EQ(origin.label4, "TED XY :-1398000 4194000");
     EXPECT_EQ(origin.label1, "XY      :0 0");
-    EXPECT_EQ(origin.lolat, " Long / Latt : " + realToText(marne(state).topLat, 10, 6) +
+    EXPECT_EQ(origin.lolat, " Latt / Long : " + realToText(marne(state).topLat, 10, 6) +
                                 realToText(marne(state).leftLon, 10, 6));
 }
 

@@ -131,7 +131,7 @@ const StepCase kSteps[] = {
      [](EditorState &) {},
      [](LandmarkDocument &d) {
          return d.apply([](EditorState &s) {
-                     return relocateLM(s, 7, {49.0L, 3.0L}, s.calibration.map(0));
+                     return relocateLM(s, 7, 1500, 1200, s.calibration.map(0));
                  })
              .report;
      },

@@ -31,7 +31,7 @@ TEST(EditMode, EnteringAndLeavingSwitchCaptionsControlsAndList)
     EXPECT_EQ(entered.editControlsEnabled, true);
     EXPECT_FALSE(entered.listLines);
     EXPECT_EQ(entered.redraw, Redraw::None);
-    EXPECT_FALSE(entered.runDispLM);
+    EXPECT_TRUE(entered.runDispLM); // the panel shows the record under edit
 
     chgLndmrkName(state, "Renamed");
     const EditOutcome left = editLM(state);
@@ -45,7 +45,7 @@ TEST(EditMode, EnteringAndLeavingSwitchCaptionsControlsAndList)
     EXPECT_EQ((*left.listLines)[4], "5 Renamed");
     EXPECT_EQ(left.listRow, 4); // the selection is kept
     EXPECT_EQ(left.redraw, Redraw::None);
-    EXPECT_FALSE(left.runDispLM);
+    EXPECT_TRUE(left.runDispLM); // and the record as committed
 }
 
 // Enter edit mode on record 5, change side, name and position, paste another record over it,
@@ -214,6 +214,7 @@ TEST_P(LofileChange, BothPairsAreCheckedBeforeAnythingIsStored)
     const EditOutcome out = chgLofile(state, c.entry);
     EXPECT_EQ(out.message, c.message);
     EXPECT_EQ(out.redraw, Redraw::None); // the window draws before the change
+    EXPECT_EQ(out.showStoredFields, c.lotype < 0); // a refused entry shows the stored file again
     if (c.lotype < 0) {
         EXPECT_EQ(bytesOfRecord(state, 1), before);
         EXPECT_FALSE(state.modified);

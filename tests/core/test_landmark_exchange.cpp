@@ -783,6 +783,16 @@ TEST(ExchangeSets, AnImportTakesItsHeaderAndTrailingBytesOrAFreshHeader)
     EXPECT_EQ(set.header, freshHeader());
     EXPECT_TRUE(set.trailing.empty());
     EXPECT_TRUE(set.records.empty());
+
+    // A fresh header counts the records, as a save's does; the rest is freshHeader's.
+    set = exchangeSetOfImport(ImportedSet{
+        std::nullopt, {}, {makeRec(1, 49.0f, 3.0f, "One"), makeRec(2, 49.5f, 3.5f, "Two"),
+                           makeRec(3, 50.0f, 4.0f, "Three")}});
+    lmT counted;
+    counted.header = set.header;
+    EXPECT_EQ(counted.count(), 3);
+    counted.setCount(0);
+    EXPECT_EQ(counted.header, freshHeader());
 }
 
 } // namespace

@@ -262,6 +262,8 @@ void EditingTest::leavingAnUntouchedBoxStoresNothing()
     QCOMPARE(name->text(), QString("Epernay gare"));
     QTest::mouseClick(button("edLM"), Qt::LeftButton);
     QCOMPARE(state().editRec, 6);
+    // Entering edit mode shows the record under edit, not the one the panel showed before.
+    QCOMPARE(name->text(), QString::fromStdString(marneRecords()[5].name));
     for (QLineEdit *box : {name, elev, name}) {
         box->setFocus(Qt::MouseFocusReason);
         find<QComboBox>("side")->setFocus(Qt::TabFocusReason);
@@ -271,10 +273,10 @@ void EditingTest::leavingAnUntouchedBoxStoresNothing()
 
     // What the user does type is stored, into the record under edit.
     name->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(name, Qt::Key_End);
-    QTest::keyClicks(name, " 2");
+    name->selectAll();
+    QTest::keyClicks(name, "Sezanne 2");
     elev->setFocus(Qt::TabFocusReason);
-    QCOMPARE(state().lmSet.recs[6].nameText(), std::string("Epernay gare 2"));
+    QCOMPARE(state().lmSet.recs[6].nameText(), std::string("Sezanne 2"));
     QCOMPARE(state().lmSet.recs[3].nameText(), std::string("Epernay gare"));
     QCOMPARE(prompter.messages(), QStringList());
 }

@@ -183,7 +183,7 @@ void MainWindowTest::startUpControls_data()
     row("Label5", {72, 648, 23, 13}, "Rx Y", false);
     row("Label6", {104, 656, 48, 13}, "range hor:", false);
     row("Label7", {104, 672, 46, 13}, "range Ver", false);
-    row("lolat", {32, 592, 55, 16}, "Long/Latt");
+    row("lolat", {32, 592, 55, 16}, "Latt/Long");
     row("Label8", {712, 320, 78, 13}, "Rotation (in deg)");
     row("Label9", {712, 296, 62, 13}, "Lo02xxxx.dat");
     row("Label10", {712, 344, 70, 13}, "Elevation (in ft)");
@@ -427,10 +427,19 @@ void MainWindowTest::missingLandmarkFileKeepsThePreviousSet()
     QCOMPARE(windows.form->pictures().clean(), mapPicture(400, 300, 50));
     QVERIFY(prompter.shown().empty());
 
-    chooseMap(2); // no Verdun.bmp: nothing happens at all
+    // No Verdun.bmp: the message names the picture and the folder, each time, and the map shown
+    // stays as it was.
+    chooseMap(2);
     windows.document->document().workingState().zoomLevel = 2048;
+    const QString missing = QString::fromStdString("The map picture Verdun.bmp was not found in " +
+                                                   folder.string() + ".");
     load();
+    QCOMPARE(prompter.messages(), QStringList({missing}));
+    load();
+    QCOMPARE(prompter.messages(), QStringList({missing, missing}));
     QCOMPARE(windows.form->state().zoomLevel, 2048);
+    QCOMPARE(windows.form->state().lmSet, before);
+    QCOMPARE(listLines().size(), 5);
     QCOMPARE(windows.form->pictures().clean(), mapPicture(400, 300, 50));
 }
 
@@ -723,7 +732,7 @@ void MainWindowTest::labelsShowTheirWholeCaption()
     QMouseEvent move(QEvent::MouseMove, QPoint(1200, 900), image->mapToGlobal(QPoint(1200, 900)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(image, &move);
-    QVERIFY(find<QLabel>("lolat")->text().startsWith(" Long / Latt : "));
+    QVERIFY(find<QLabel>("lolat")->text().startsWith(" Latt / Long : "));
     QVERIFY(find<QLabel>("Label3")->text().startsWith("Zoom    :"));
     const QPoint lolatAt = find<QLabel>("lolat")->pos();
     QList<QRect> others;

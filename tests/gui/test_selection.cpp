@@ -49,7 +49,7 @@ void SelectionTest::mapClickSelectsWithoutShowingDetails()
     QCOMPARE(find<QPlainTextEdit>("LMdata")->toPlainText(), QString("LMdata")); // no details yet
     QVERIFY(find<QLabel>("Label12")->text().startsWith("Dist in m1:"));
     QVERIFY(find<QLabel>("Label12")->text().contains(" clnt:"));
-    QVERIFY(find<QLabel>("lolat")->text().startsWith(" Long / Latt : "));
+    QVERIFY(find<QLabel>("lolat")->text().startsWith(" Latt / Long : "));
     const QPoint first = viewPos(marneRecords()[0]);
     QCOMPARE(find<QLineEdit>("Edit2")->text(), QString("xr/xy: %1 %2").arg(first.x()).arg(first.y()));
     // The read-out of record 1, the last one that missed.
@@ -252,14 +252,16 @@ void SelectionTest::relocationAppendsTheDistance()
     QVERIFY(showAndLoad());
     clickList(2);
     const QStringList before = memoLines("debugd");
-    const LatLon to = viewToLatLon(1500, 1200, state().calibration.map(0), 4000, 3000);
-    form().relocateLM(3, to.lat, to.lon);
+    form().relocateLM(3, 1500, 1200);
     const QStringList after = memoLines("debugd");
     QCOMPARE(after.size(), before.size() + 1);
     QVERIFY(after.last().startsWith("Dist:"));
-    QCOMPARE(state().lmSet.recs[3].ncord, static_cast<float>(to.lat));
+    // The 4000 x 3000 view shows the 400 x 300 bitmap: the record is drawn from pixel (150, 120).
+    const lmRec &moved = state().lmSet.recs[3];
+    QCOMPARE(bitmapX(moved.ecord, moved.ncord, state().calibration.map(0), 4000, 400), 150);
+    QCOMPARE(bitmapY(moved.ncord, state().calibration.map(0), 3000, 300), 120);
     QVERIFY(state().modified);
-    QCOMPARE(memoLines("LMdata").at(3), QString("Long : 49.0499992370605469")); // not refreshed
+    QCOMPARE(memoLines("LMdata").at(3), QString("Latt : 49.0499992370605469")); // not refreshed
 }
 
 void SelectionTest::clicksBeforeAnyLoadFindNothing()

@@ -81,7 +81,7 @@ void SetPositionTest::storesTheTypedDegreesAsTheRecordsSingles()
 
     // The details show the new position and the map drew the bright symbol there.
     const MapCalibration &cal = state().calibration.map(0);
-    QVERIFY(memoLines("LMdata").contains(QString::fromStdString("Long :" + realToText(moved.ncord, 20, 16))));
+    QVERIFY(memoLines("LMdata").contains(QString::fromStdString("Latt :" + realToText(moved.ncord, 20, 16))));
     QCOMPARE(state().drawnSelectedX, bitmapX(moved.ecord, moved.ncord, cal, 4000, 400));
     QCOMPARE(state().drawnSelectedY, bitmapY(moved.ncord, cal, 3000, 300));
     const QPoint at(state().drawnSelectedX, state().drawnSelectedY);

@@ -5,10 +5,11 @@
 // with the window's bookkeeping checked after every action and every saved file read back. Every
 // question and file dialog is answered by the test.
 //
-// Undo and redo are checked against a model that keeps only the edits: the set, the comment and
-// edit mode as each recorded step left them (a load starts it anew). An undo must give back
-// exactly the state before the last step, a redo the state after the next one, and whenever the
-// set does not count as changed, a save must write what was last saved or loaded.
+// Undo and redo are checked against a model that keeps only the edits: the records a save writes
+// and the comment as each recorded step left them (a load starts it anew); edit mode, the
+// selection and the spare record 0 are no steps. An undo must give back exactly the state before
+// the last step, a redo the state after the next one, and whenever the set does not count as
+// changed, a save must write what was last saved or loaded.
 //
 // VANDOR_SOAK_SEED and VANDOR_SOAK_ACTIONS override the seed and the number of actions; with
 // VANDOR_SOAK_TRACE=1 every action is printed before it runs, so a failing run can be replayed
@@ -195,10 +196,8 @@ private:
     // The undo model: the states the recorded steps left, the model's position among them, and
     // the file a save would have written at the last save or load.
     struct Edited {
-        std::vector<lmRec> recs;
+        std::vector<lmRec> recs; // records 1 .. n
         std::string comment;
-        bool editMode = false;
-        int editRec = 0;
         bool operator==(const Edited &) const = default;
     };
     Edited edited();
@@ -620,7 +619,10 @@ void SoakTest::reload()
 SoakTest::Edited SoakTest::edited()
 {
     const EditorState &s = state();
-    return {s.lmSet.recs, windows.document->document().comment(), s.editMode, s.editRec};
+    std::vector<lmRec> saved;
+    if (s.lmSet.recs.size() > 1)
+        saved.assign(s.lmSet.recs.begin() + 1, s.lmSet.recs.end());
+    return {std::move(saved), windows.document->document().comment()};
 }
 
 // What a save would write now (the comment as the box's text holds it).

@@ -33,7 +33,8 @@ private slots:
     }
 
     void keysUndoAndRedoADeactivation();
-    void editModeComesBackWithItsPanel();
+    void threeDataStepsUndoneByteForByte();
+    void undoInEditModeKeepsTheRecordUnderEdit();
     void addUndoneDropsTheListLine();
     void commentTypingIsOneStep();
     void historyWindowGoesToTheClickedStep();
@@ -114,37 +115,96 @@ void UndoTest::keysUndoAndRedoADeactivation()
     QVERIFY(!editItem("Redo1")->isEnabled());
 }
 
-void UndoTest::editModeComesBackWithItsPanel()
+// A name change in edit mode, "Commit changes", a bulk elevation step and a de-activation are three
+// steps: three Ctrl+Z save the loaded file byte for byte and leave edit mode off, three
+// Ctrl+Shift+Z the edited one, Ctrl+Z then Ctrl+Y the same again; the caption's "*" follows.
+void UndoTest::threeDataStepsUndoneByteForByte()
+{
+    const auto save = [this](const char *name) {
+        prompter.queueFile(QString::fromStdString((folder / name).string()));
+        QTest::mouseClick(button("savelms"), Qt::LeftButton);
+        return test_support::readFile(folder / name);
+    };
+    const std::string loaded = save("loaded.dat");
+    const auto loadedRecords = recordBytes();
+
+    clickList(0);
+    QTest::mouseClick(button("edLM"), Qt::LeftButton);
+    auto *name = find<QLineEdit>("lndmrkname");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Reims gare");
+    find<QLineEdit>("LMElev")->setFocus(Qt::TabFocusReason); // leaving the box stores the name
+    QTest::mouseClick(button("edLM"), Qt::LeftButton);
+    QVERIFY(!state().editMode);
+    find<QLineEdit>("upordown")->setText("50");
+    QTest::mouseClick(button("Lkey"), Qt::LeftButton);
+    clickList(2);
+    QTest::mouseClick(button("remLM"), Qt::LeftButton);
+    const auto edited = recordBytes();
+
+    const EditHistory &history = windows.document->document().history();
+    QCOMPARE(history.size(), std::size_t(3));
+    QCOMPARE(QString::fromStdString(history.step(0).name), QString("Name of 1 Reims"));
+    QVERIFY(QString::fromStdString(history.step(1).name).endsWith("elevations by 50"));
+    QCOMPARE(QString::fromStdString(history.step(2).name), QString("De-activate 3 Epernay gare"));
+    QCOMPARE(shownCaption(), QString("Vandor Land Mark Editor*"));
+
+    windows.form->setFocus();
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!state().editMode);
+    QCOMPARE(button("edLM")->text(), QString("Edit Landmark"));
+    QVERIFY(!editItem("Undo1")->isEnabled());
+    QCOMPARE(shownCaption(), QString("Vandor Land Mark Editor"));
+    QCOMPARE(recordBytes(), loadedRecords);
+    QCOMPARE(save("undone.dat"), loaded);
+
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(shownCaption(), QString("Vandor Land Mark Editor*"));
+    QCOMPARE(recordBytes(), edited);
+    const std::string redone = save("redone.dat");
+    QVERIFY(redone != loaded);
+    QVERIFY(redone.find("Reims gare") != std::string::npos);
+    QCOMPARE(shownCaption(), QString("Vandor Land Mark Editor"));
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(shownCaption(), QString("Vandor Land Mark Editor*"));
+    key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(shownCaption(), QString("Vandor Land Mark Editor"));
+    QCOMPARE(save("again.dat"), redone);
+    QCOMPARE(prompter.messages(), QStringList());
+}
+
+// Ctrl+Z in edit mode takes back the last change and the record stays under edit, with its panel.
+void UndoTest::undoInEditModeKeepsTheRecordUnderEdit()
 {
     auto *sideBox = find<QComboBox>("side");
     clickList(0); // Reims, side 1
     QTest::mouseClick(button("edLM"), Qt::LeftButton);
+    QCOMPARE(windows.document->document().history().size(), std::size_t(0));
     sideBox->setFocus(Qt::TabFocusReason);
     QTest::keyClick(sideBox, Qt::Key_Up);
     QCOMPARE(state().lmSet.recs[1].side, std::uint8_t{0});
     QCOMPARE(editItem("Undo1")->text(), QString("Undo Side of 1 Reims"));
-    QTest::mouseClick(button("edLM"), Qt::LeftButton);
-    QCOMPARE(editItem("Undo1")->text(), QString("Undo Commit changes"));
-    QVERIFY(!state().editMode);
 
     windows.form->setFocus();
-    key(Qt::Key_Z, Qt::ControlModifier); // back in edit mode
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(state().lmSet.recs[1].side, std::uint8_t{1});
     QVERIFY(state().editMode);
     QCOMPARE(state().editRec, 1);
     QCOMPARE(button("edLM")->text(), QString("Commit changes"));
     QVERIFY(sideBox->isEnabled());
     QVERIFY(!find<QListWidget>("lmpicklist")->isEnabled());
-    QCOMPARE(sideBox->currentIndex(), 0);
-
-    editItem("Undo1")->trigger(); // the side as it was
-    QCOMPARE(state().lmSet.recs[1].side, std::uint8_t{1});
     QCOMPARE(sideBox->currentIndex(), 1);
     QVERIFY(!state().modified);
-    editItem("Undo1")->trigger(); // out of edit mode
+    QVERIFY(!editItem("Undo1")->isEnabled()); // entering edit mode was no step
+
+    QTest::mouseClick(button("edLM"), Qt::LeftButton);
     QVERIFY(!state().editMode);
-    QCOMPARE(button("edLM")->text(), QString("Edit Landmark"));
-    QVERIFY(find<QListWidget>("lmpicklist")->isEnabled());
-    QVERIFY(!sideBox->isEnabled());
+    QVERIFY(!editItem("Undo1")->isEnabled());
+    QCOMPARE(editItem("Redo1")->text(), QString("Redo Side of 1 Reims"));
 }
 
 void UndoTest::addUndoneDropsTheListLine()

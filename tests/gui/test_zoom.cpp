@@ -102,7 +102,7 @@ void ZoomTest::readOutsOfThePointer()
     moveOnMap(QPoint(0, 0));
     QCOMPARE(label("Label4"), QString("TED XY :-1398000 4194000"));
     const MapCalibration &cal = state().calibration.map(0);
-    QCOMPARE(label("lolat"), QString::fromStdString(" Long / Latt : " + realToText(cal.topLat, 10, 6) +
+    QCOMPARE(label("lolat"), QString::fromStdString(" Latt / Long : " + realToText(cal.topLat, 10, 6) +
                                                     realToText(cal.leftLon, 10, 6)));
     QCOMPARE(label("Label3"), QString("Zoom    : 1.00"));
     QCOMPARE(label("Label2"), QString("WxH / ratio :4000 3000  1.333333333333"));

@@ -61,7 +61,11 @@ private slots:
     void clickOnTheDrawnSymbolHitsIt();
     void detailsScrollToTheDrawnSymbol_data() { zoomRows(); }
     void detailsScrollToTheDrawnSymbol();
-    void movedLandmarkIsDrawnUnderTheClick_data() { zoomRows(); }
+    void movedLandmarkIsDrawnUnderTheClick_data()
+    {
+        zoomRows();
+        QTest::newRow("1/8x") << -3;
+    }
     void movedLandmarkIsDrawnUnderTheClick();
     void positionsBeyondTheIntegersAreNotDrawn();
 
@@ -157,10 +161,10 @@ void ZoomPositionsTest::detailsScrollToTheDrawnSymbol()
     QVERIFY(h->value() > 0 && v->value() > 0); // at least one target lies inside the scroll range
 }
 
-// In edit mode a click moves the landmark under edit. The move adds back the meridian shift of the
-// clicked latitude, in pixels of the zoom-1.00 frame: the same click on the map stores the same
-// position at every zoom, and around column 2000, where that shift undoes the ratio's pull, the
-// moved symbol is drawn on the clicked pixel (within one pixel at that zoom).
+// In edit mode a click moves the landmark under edit to the position the drawing puts on the
+// bitmap pixel shown under the click: in the columns of the table, at zoom 1/8 to 8, the view
+// pixel clicked shows the moved symbol's corner mark, and the mark's bitmap pixel is the one the
+// click shows.
 void ZoomPositionsTest::movedLandmarkIsDrawnUnderTheClick()
 {
     QFETCH(int, steps);
@@ -170,36 +174,28 @@ void ZoomPositionsTest::movedLandmarkIsDrawnUnderTheClick()
     QCOMPARE(state().editRec, 5);
     zoomBy(steps);
     const MapCalibration &cal = state().calibration.map(0);
-    const auto viewOf = [this](QPoint frame) {
-        return QPoint(static_cast<int>(frame.x() * zoom()), static_cast<int>(frame.y() * zoom()));
-    };
 
-    for (const QPoint frame : {QPoint(2000, 150), QPoint(2000, 2800)}) {
-        pressMap(viewOf(frame));
-        const lmRec &moved = state().lmSet.recs[5];
-        const QPoint drawn(bitmapX(moved.ecord, moved.ncord, cal, 4000, 4000),
-                           bitmapY(moved.ncord, cal, 3000, 3000));
-        QVERIFY2(isMark(form().pictures().working().pixel(drawn)), "the moved record is drawn");
-        QVERIFY2(std::abs(drawn.x() - frame.x()) <= 1 && std::abs(drawn.y() - frame.y()) <= 1,
-                 qPrintable(QString("clicked %1 %2, drawn %3 %4")
-                                .arg(frame.x())
-                                .arg(frame.y())
-                                .arg(drawn.x())
-                                .arg(drawn.y())));
-    }
-
-    // Anywhere on the map the stored position is the one a click at 1.00 stores, to the bit.
-    for (const QPoint frame : {QPoint(600, 400), QPoint(3700, 2500)}) {
-        pressMap(viewOf(frame));
-        const LatLon at1 = viewToLatLon(frame.x(), frame.y(), cal, 4000, 3000);
-        const long double lon = at1.lon + cal.lonSpan * meridianShift(at1.lat, cal) / 4000;
-        QCOMPARE(state().lmSet.recs[5].ncord, static_cast<float>(at1.lat));
-        QCOMPARE(state().lmSet.recs[5].ecord, static_cast<float>(lon));
-        // The pointer read-out over that pixel is the one at 1.00 as well.
-        moveOnMap(viewOf(frame));
-        QCOMPARE(find<QLabel>("lolat")->text(),
-                 QString::fromStdString(pointerReadout(frame.x(), frame.y(), cal, 4000, 3000).lolat));
-    }
+    for (const int column : {200, 1000, 2000, 3000, 3900})
+        for (const int row : {150, 1500, 2800}) {
+            const QPoint click(static_cast<int>(std::floor(column * zoom())),
+                               static_cast<int>(std::floor(row * zoom())));
+            pressMap(click);
+            const lmRec &moved = state().lmSet.recs[5];
+            const QPoint drawn(bitmapX(moved.ecord, moved.ncord, cal, state().viewWidth, 4000),
+                               bitmapY(moved.ncord, cal, state().viewHeight, 3000));
+            const QString where = QString("clicked %1 %2 (frame %3 %4), drawn %5 %6")
+                                      .arg(click.x())
+                                      .arg(click.y())
+                                      .arg(column)
+                                      .arg(row)
+                                      .arg(drawn.x())
+                                      .arg(drawn.y());
+            QVERIFY2(isMark(form().pictures().working().pixel(drawn)), qPrintable(where));
+            QVERIFY2(drawn.x() == static_cast<int>(std::floor(click.x() / zoom())) &&
+                         drawn.y() == static_cast<int>(std::floor(click.y() / zoom())),
+                     qPrintable(where));
+            QVERIFY2(isMark(shownAt(click)), qPrintable(where));
+        }
 }
 
 // A latitude of -2056508.125 used to wrap to row 1410 (the middle of the map) and a longitude of

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -102,6 +103,29 @@ TEST_F(LmtoolCheck, ACleanFileExitsZeroWithNoFindings)
     const ToolRun json = lmtool({"check", file.string(), "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::array());
+}
+
+TEST_F(LmtoolCheck, AFileImportedFromCsvWithoutAHeaderChecksClean)
+{
+    // The CSV carries no header bytes: the import writes a new header, which must count the
+    // records it holds, or the check warns about the file the tool just wrote.
+    const fs::path file = write("lndmrks0.mlf", {landmark(1, "Reims", 1500), landmark(2, "Epernay", 2500)});
+    const ToolRun csv = lmtool({"export", "--format", "csv", file.string()});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const fs::path table = dir_ / "sheet.csv";
+    std::ofstream(table, std::ios::binary) << csv.out;
+    fs::remove(file);
+
+    const ToolRun imported = lmtool({"import", "--format", "csv", table.string(), file.string()});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), 100u + 2 * 63);
+    EXPECT_EQ(bytes.substr(20, 4), std::string("\x02\0\x3F\0", 4)); // count 2, record size 63
+
+    const ToolRun json = lmtool({"check", file.string(), "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::array()) << json.out;
 }
 
 TEST_F(LmtoolCheck, AnErrorExitsOneAndIsListedInTextAndJson)

@@ -128,8 +128,8 @@ TEST_F(ExchangeTool, CsvWithoutAHeaderFileGetsAFreshHeaderAndTheComment)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string bytes = readText(out);
     ASSERT_EQ(bytes.size(), 100u + 63);
-    EXPECT_EQ(bytes.substr(0, 22), std::string(22, '\0'));
-    EXPECT_EQ(bytes.substr(22, 2), std::string("\x3F\0", 2)); // record size 63
+    EXPECT_EQ(bytes.substr(0, 20), std::string(20, '\0'));
+    EXPECT_EQ(bytes.substr(20, 4), std::string("\x01\0\x3F\0", 4)); // one record of size 63
     EXPECT_EQ(bytes.substr(26, 30), std::string("Gravik-mark-2003 From a sheet\0", 30));
     EXPECT_EQ(bytes.substr(123, 6), std::string("Somme\0", 6));
 }

@@ -23,6 +23,8 @@ struct ChildOptions {
     // A child still running after this long is killed, and the run reports it unfinished: a
     // program that waits for ever fails its test instead of hanging it.
     std::chrono::seconds budget{300};
+    // The file the child reads as its standard input; none for an empty one (the null device).
+    std::optional<std::filesystem::path> standardInput;
     // A limit of the child's address space in bytes, 0 for none. POSIX systems only (RLIMIT_AS);
     // Windows has no such limit per process, and the run ignores it there.
     std::uint64_t memoryLimit = 0;
@@ -44,7 +46,7 @@ class Child {
 public:
     // Starts `program` with `args` (each passed as one word, whatever it holds; UTF-8). A bare
     // name is looked up in PATH, as a shell would; a relative path is taken from the folder of
-    // this test program. stdin is empty.
+    // this test program. stdin is empty unless the options name a file for it.
     Child(const std::filesystem::path &program, const std::vector<std::string> &args,
           const ChildOptions &options = {});
     Child(const Child &) = delete;

@@ -50,7 +50,8 @@ Child::Child(const fs::path &program, const std::vector<std::string> &args, cons
         argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int in =
+        ::open(options.standardInput ? options.standardInput->c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
     const int out = ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int err = ::open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const rlim_t memory = static_cast<rlim_t>(options.memoryLimit);

@@ -120,10 +120,10 @@ struct Start {
     PROCESS_INFORMATION info{};
 };
 
-// One CreateProcessW: standard input from NUL, standard output and error into the two files, made
-// empty. `application` is null for a program looked up in PATH.
+// One CreateProcessW: standard input from `inFile` (NUL for an empty one), standard output and error
+// into the two files, made empty. `application` is null for a program looked up in PATH.
 Start startOnce(const wchar_t *application, std::wstring commandLine, std::wstring environment,
-                const fs::path &outFile, const fs::path &errFile)
+                const fs::path &inFile, const fs::path &outFile, const fs::path &errFile)
 {
     Start start;
     const auto open = [&start](const fs::path &file, DWORD access, DWORD disposition) {
@@ -132,7 +132,7 @@ Start startOnce(const wchar_t *application, std::wstring commandLine, std::wstri
             start.error = ::GetLastError();
         return h;
     };
-    const HANDLE in = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE in = open(inFile, GENERIC_READ, OPEN_EXISTING);
     const HANDLE out = open(outFile, GENERIC_WRITE, CREATE_ALWAYS);
     const HANDLE err = open(errFile, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
@@ -178,7 +178,8 @@ Child::Child(const fs::path &program, const std::vector<std::string> &args, cons
     // with another error and is not made again.
     Start start;
     for (int attempt = 1;; ++attempt) {
-        start = startOnce(searched ? nullptr : path.c_str(), commandLine, environment, outFile_, errFile_);
+        start = startOnce(searched ? nullptr : path.c_str(), commandLine, environment,
+                          options.standardInput.value_or(fs::path(L"NUL")), outFile_, errFile_);
         if (start.started || start.error != ERROR_INTERNAL_ERROR || attempt == kStarts)
             break;
         std::fprintf(

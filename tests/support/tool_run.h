@@ -2,6 +2,7 @@
 
 // Runs one of our command-line programs as a script would, for the tests of those programs.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,8 @@ struct ToolRun {
 // program's folder. A run still going after 300 s is killed and reports -1; whenever the status is
 // -1, err's last line says why (see child_process.h).
 ToolRun runTool(const std::string &program, const std::vector<std::string> &args);
+// The same with the file `standardInput` as the program's standard input.
+ToolRun runTool(const std::string &program, const std::vector<std::string> &args,
+                const std::filesystem::path &standardInput);
 
 } // namespace vandor::test_support

@@ -18,6 +18,7 @@
 #include "editor/validation.h"
 #include "geometry/calibration.h"
 #include "landmarks/landmark_file.h"
+#include "standard_streams.h"
 
 namespace vandor {
 
@@ -128,9 +129,13 @@ int runCheck(const CheckArgs &args)
     if (!fs::is_directory(folder, ec))
         throw BadInput("template folder '" + pathText(folder) + "' is not a folder");
 
-    Result<LoadedLandmarks> loaded = loadLandmarkFile(args.file);
-    if (!loaded)
-        throw BadInput(loaded.error().message());
+    // The file, or standard input for "-".
+    std::optional<LoadedLandmarks> loaded;
+    try {
+        loaded = lmtool::readLandmarkInput(pathText(args.file));
+    } catch (const std::runtime_error &e) {
+        throw BadInput(e.what());
+    }
 
     CalibrationTable table;
     table.calibrateMaps(-1);

@@ -11,6 +11,7 @@
 
 #include "common/file_io.h"
 #include "editor/landmark_exchange.h"
+#include "standard_streams.h"
 
 namespace vandor::lmtool {
 
@@ -76,18 +77,16 @@ void expectPositionals(const ExchangeArgs &args, std::size_t n)
                                     std::to_string(args.positionals.size()));
 }
 
+// A file, or standard input for "-".
 Bytes readFile(const std::string &path)
 {
-    Result<Bytes> bytes = readWholeFile(pathFromText(path));
-    if (!bytes)
-        throw std::runtime_error(bytes.error().message());
-    return std::move(bytes).value();
+    return readInput(path);
 }
 
 ExchangeSet readLandmarkBytes(const std::string &path)
 {
     const Bytes bytes = readFile(path);
-    Result<ExchangeSet> set = exchangeSetOfFile(bytes, path);
+    Result<ExchangeSet> set = exchangeSetOfFile(bytes, inputName(path));
     if (!set)
         throw std::runtime_error(set.error().message());
     return std::move(set).value();
@@ -127,7 +126,7 @@ int importCommand(const std::vector<std::string> &argv)
     const Bytes text = readFile(in);
     const std::string_view textView(reinterpret_cast<const char *>(text.data()), text.size());
     Result<ImportedSet> imported =
-        format == Format::GeoJson ? importGeoJson(textView, in) : importCsv(textView, in);
+        format == Format::GeoJson ? importGeoJson(textView, inputName(in)) : importCsv(textView, inputName(in));
     if (!imported)
         throw std::runtime_error(imported.error().message());
 
@@ -141,6 +140,10 @@ int importCommand(const std::vector<std::string> &argv)
         stampComment(set.header, *args.comment);
 
     // Everything is checked before OUT is touched, and OUT is replaced whole or not at all.
+    if (isStandardStream(out)) {
+        writeOutput(out, landmarkFileBytes(set));
+        return 0;
+    }
     const Result<void> written = writeLandmarkFileOf(pathFromText(out), set);
     if (!written)
         throw std::runtime_error(written.error().message());

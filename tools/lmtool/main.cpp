@@ -1,6 +1,7 @@
 // lmtool: the editor's core on the command line, for modders' scripts and for checking files.
 // Results go to stdout, errors to stderr; exit status 0 on success, 2 on bad input or arguments
-// (check: 1 when the file has an error).
+// (check: 1 when the file has an error). "-" in place of the one file a command reads is standard
+// input, in place of the one file it writes standard output.
 
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +26,15 @@
 #include "landmarks/text_report.h"
 #include "objects/lo_file.h"
 #include "objects/object_types.h"
+#include "standard_streams.h"
+
+// The version and the commit it was built from; the commit is empty when the build did not know it.
+#ifndef VANDOR_VERSION
+#define VANDOR_VERSION "unknown"
+#endif
+#ifndef VANDOR_COMMIT
+#define VANDOR_COMMIT ""
+#endif
 
 namespace {
 
@@ -33,7 +43,8 @@ using namespace vandor;
 constexpr int kBadInput = 2;
 
 const char *const kUsage =
-    "usage: lmtool COMMAND ...\n"
+    "usage: lmtool COMMAND ...    (lmtool --help, lmtool --version)\n"
+    "  FILE, IN: \"-\" reads standard input; OUT: \"-\" writes standard output\n"
     "  report [--all] [--decimal-point C] FILE   the text report of FILE (CR LF lines)\n"
     "  targets FILE                              the server target list of FILE\n"
     "  resave IN OUT [--comment TEXT]            re-write IN as OUT with the editor's writer\n"
@@ -151,10 +162,7 @@ CalibrationTable startupCalibration(int gsIndex = -1)
 
 LoadedLandmarks readLandmarks(const std::string &file)
 {
-    Result<LoadedLandmarks> loaded = loadLandmarkFile(pathFromText(file));
-    if (!loaded)
-        throw std::runtime_error(loaded.error().message());
-    return std::move(loaded).value();
+    return lmtool::readLandmarkInput(file);
 }
 
 void writeBytes(const std::string &bytes)
@@ -194,8 +202,12 @@ int cmdResave(Args &args)
     const auto comment = args.option("--comment", 1);
     const auto pos = args.positionals(2);
     LoadedLandmarks loaded = readLandmarks(pos[0]);
-    const Result<void> saved =
-        saveLandmarkFile(pathFromText(pos[1]), loaded.set, comment ? (*comment)[0] : loaded.comment);
+    const std::string text = comment ? (*comment)[0] : loaded.comment;
+    if (lmtool::isStandardStream(pos[1])) {
+        lmtool::writeOutput(pos[1], encodeLandmarkFile(loaded.set, text));
+        return 0;
+    }
+    const Result<void> saved = saveLandmarkFile(pathFromText(pos[1]), loaded.set, text);
     if (!saved)
         throw std::runtime_error(saved.error().message());
     return 0;
@@ -206,16 +218,30 @@ int cmdInfo(Args &args)
     const auto pos = args.positionals(1);
     // The size and the stored count come from the file itself (the loaded set's count is the one
     // that follows from the size); only the header is read for them, however large the file.
-    Result<InputFile> file = InputFile::open(pathFromText(pos[0]));
-    if (!file)
-        throw std::runtime_error(file.error().message());
-    std::uint8_t start[22] = {};
-    const Result<std::size_t> headBytes = file->read(start, sizeof start);
-    if (!headBytes)
-        throw std::runtime_error(headBytes.error().message());
-    const std::uint16_t storedCount = *headBytes == sizeof start ? getU16(start + 20) : 0;
-    const std::uint64_t fileSize = file->size();
-    const LoadedLandmarks loaded = readLandmarks(pos[0]);
+    std::uint16_t storedCount = 0;
+    std::uint64_t fileSize = 0;
+    std::optional<LoadedLandmarks> read;
+    if (lmtool::isStandardStream(pos[0])) {
+        const Bytes bytes = lmtool::readInput(pos[0]);
+        storedCount = bytes.size() >= 22 ? getU16(bytes.data() + 20) : 0;
+        fileSize = bytes.size();
+        Result<LoadedLandmarks> decoded = decodeLandmarkFile(bytes, lmtool::inputName(pos[0]));
+        if (!decoded)
+            throw std::runtime_error(decoded.error().message());
+        read = std::move(decoded).value();
+    } else {
+        Result<InputFile> file = InputFile::open(pathFromText(pos[0]));
+        if (!file)
+            throw std::runtime_error(file.error().message());
+        std::uint8_t start[22] = {};
+        const Result<std::size_t> headBytes = file->read(start, sizeof start);
+        if (!headBytes)
+            throw std::runtime_error(headBytes.error().message());
+        storedCount = *headBytes == sizeof start ? getU16(start + 20) : 0;
+        fileSize = file->size();
+        read = readLandmarks(pos[0]);
+    }
+    const LoadedLandmarks &loaded = *read;
     const lmT &set = loaded.set;
 
     std::size_t active = 0, deactivated = 0, zero = 0, other = 0;
@@ -236,7 +262,7 @@ int cmdInfo(Args &args)
     head2 = hexByte(set.header[24]) + hexByte(set.header[25]);
     std::string mark(set.header.begin() + 26, set.header.begin() + 42);
 
-    std::cout << "file: " << pos[0] << '\n'
+    std::cout << "file: " << lmtool::inputName(pos[0]) << '\n'
               << "size: " << fileSize << '\n'
               << "head: " << head << '\n'
               << "stored count: " << storedCount << '\n'
@@ -323,7 +349,8 @@ int cmdDistance(Args &args)
 int cmdLo(Args &args)
 {
     const auto pos = args.positionals(1);
-    const Result<TLOtab> table = loadLoFile(pathFromText(pos[0]));
+    Result<TLOtab> table = lmtool::isStandardStream(pos[0]) ? Result<TLOtab>(decodeLoFile(lmtool::readInput(pos[0])))
+                                                          : loadLoFile(pathFromText(pos[0]));
     if (!table)
         throw std::runtime_error(table.error().message());
     for (const std::string &line : loListLines(*table))
@@ -361,6 +388,11 @@ int main(int argc, char **argv)
         std::fputs(kUsage, stdout);
         std::fputs(vandor::lmtool::kExchangeUsage, stdout);
         return 0;
+    }
+    if (command == "--version") {
+        const std::string commit = VANDOR_COMMIT;
+        std::printf("lmtool %s%s\n", VANDOR_VERSION, commit.empty() ? "" : (" (commit " + commit + ")").c_str());
+        return std::fflush(stdout) == 0 ? 0 : kBadInput;
     }
     vandor::loNames(); // the object type table is built once, before any file is read
     try {
