@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 #include "landmarks/landmark_file.h"
 #include "ratio_report.h"
 

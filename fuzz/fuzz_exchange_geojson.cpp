@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/exchange_geojson_import.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/exchange_geojson_import.h"
+#include "exchange/landmark_exchange.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

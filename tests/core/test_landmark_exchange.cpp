@@ -19,8 +19,8 @@
 
 #include "common/codepage.h"
 #include "common/file_io.h"
-#include "editor/exchange_geojson_import.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/exchange_geojson_import.h"
+#include "exchange/landmark_exchange.h"
 #include "test_landmark_support.h"
 
 namespace vandor {

@@ -18,8 +18,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "editor/exchange_fields.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/exchange_fields.h"
+#include "exchange/landmark_exchange.h"
 
 namespace vandor {
 

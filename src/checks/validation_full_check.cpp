@@ -1,7 +1,7 @@
 // The full check: one pass over the records with bit tables and a grid of click squares, then the
 // records that may have findings.
 
-#include "editor/validation.h"
+#include "checks/validation.h"
 
 #include <algorithm>
 #include <array>
@@ -23,8 +23,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "editor/record_groups.h"
-#include "editor/validation_internal.h"
+#include "checks/record_groups.h"
+#include "checks/validation_internal.h"
 
 namespace vandor {
 

@@ -9,7 +9,7 @@
 // refusal: where the two parsers differ at the edges of RFC 8259 (see QuickEvents) the cost is a
 // second reading, never another result.
 
-#include "editor/exchange_geojson_import.h"
+#include "exchange/exchange_geojson_import.h"
 
 #include <cstdint>
 #include <map>
@@ -20,8 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/exchange_geojson_events.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/exchange_geojson_events.h"
+#include "exchange/landmark_exchange.h"
 
 namespace vandor::exchange {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 
 namespace vandor::exchange {
 

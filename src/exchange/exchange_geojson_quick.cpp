@@ -23,8 +23,8 @@
 #endif
 
 #include "common/file_io.h"
-#include "editor/exchange_geojson_events.h"
-#include "editor/exchange_geojson_import.h"
+#include "exchange/exchange_geojson_events.h"
+#include "exchange/exchange_geojson_import.h"
 
 namespace vandor::exchange {
 

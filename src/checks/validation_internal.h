@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "editor/validation.h"
+#include "checks/validation.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor::checking {
