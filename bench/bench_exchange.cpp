@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 #include "landmarks/landmark_file.h"
 #include "ratio_report.h"
 

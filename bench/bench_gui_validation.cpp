@@ -20,8 +20,8 @@
 
 #include "ratio_report.h"
 
+#include "checks/validation.h"
 #include "common/text.h"
-#include "editor/validation.h"
 #include "landmarks/landmark_file.h"
 #include "mainwindow/map_drawing.h"
 #include "platform/map_pictures.h"

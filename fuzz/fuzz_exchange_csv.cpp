@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

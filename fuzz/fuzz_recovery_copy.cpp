@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "editor/recovery_copy.h"
+#include "exchange/recovery_copy.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/landmark_exchange.h"
-#include "editor/recovery_copy.h"
+#include "exchange/landmark_exchange.h"
+#include "exchange/recovery_copy.h"
 #include "landmarks/landmark_file.h"
 #include "objects/lo_file.h"
 #include "objects/lo_file_list.h"

@@ -1,9 +1,9 @@
 #include "editor/add_remove.h"
 
 #include "common/text.h"
-#include "editor/name_text.h"
 #include "editor/working_records.h"
 #include "geometry/calibration.h"
+#include "landmarks/name_text.h"
 
 namespace vandor {
 

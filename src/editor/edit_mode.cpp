@@ -7,9 +7,9 @@
 
 #include "common/text.h"
 #include "editor/integer_text.h"
-#include "editor/name_text.h"
 #include "editor/start_lists.h"
 #include "editor/working_records.h"
+#include "landmarks/name_text.h"
 
 namespace vandor {
 

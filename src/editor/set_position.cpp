@@ -4,11 +4,11 @@
 #include <optional>
 #include <system_error>
 
+#include "checks/validation.h"
 #include "common/campaign_maps.h"
 #include "common/text.h"
-#include "editor/landmark_exchange.h"
-#include "editor/validation.h"
 #include "editor/working_records.h"
+#include "exchange/landmark_exchange.h"
 
 namespace vandor {
 

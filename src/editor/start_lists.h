@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "landmarks/landmark_record.h"
+#include "landmarks/navigation_line.h"
 
 namespace vandor {
 
@@ -19,11 +20,6 @@ std::vector<std::string> lotypeItems(LandmarkKind kind);
 
 // The rotation choices: 0, 45 ... 360 (nine), then 0, 1 ... 360: 370 items.
 std::vector<std::string> rotationItems();
-
-// Line n of the navigation list: n in decimal, a blank, the record's name ("3 Reims").
-std::string navigationLine(int n, const lmRec &rec);
-// The same line appended to `to`, without a string of its own (messages that start with it).
-void appendNavigationLine(std::string &to, int n, const lmRec &rec);
 
 // The direction of the next bulk elevation step after a load: 1 (raise) when record 1 lies
 // below -100 feet or its elevation is not a number, else 0. A set without records gives 0.

@@ -6,7 +6,7 @@
 
 #include "common/campaign_maps.h"
 #include "common/file_io.h"
-#include "editor/recovery_copy.h"
+#include "editor/document_recovery.h"
 #include "mainwindow/main_window.h"
 #include "platform/controls.h"
 #include "platform/document_signals.h"

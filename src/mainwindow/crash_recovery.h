@@ -15,7 +15,7 @@ class Prompter;
 class TForm1;
 
 // Crash recovery for one running editor. While something is unsaved it keeps a recovery copy of
-// the set (src/editor/recovery_copy.h) in its store, written a few seconds after a change (a
+// the set (src/exchange/recovery_copy.h) in its store, written a few seconds after a change (a
 // single-shot timer that further changes do not restart, so a burst of typing costs one write),
 // and removes it when nothing is unsaved any more (a save, an undo back to the saved state) and
 // when the editor ends cleanly. At start-up, offerStaleCopies() offers the copies that runs which

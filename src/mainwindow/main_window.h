@@ -9,12 +9,12 @@
 
 #include <QMainWindow>
 
+#include "checks/validation.h"
 #include "editor/edit_outcome.h"
 #include "editor/editor_state.h"
 #include "editor/map_click.h"
 #include "editor/map_load.h"
 #include "editor/pointer_readout.h"
-#include "editor/validation.h"
 #include "landmarks/landmark_record.h"
 #include "mainwindow/landmark_symbols.h"
 #include "mainwindow/map_drawing.h"

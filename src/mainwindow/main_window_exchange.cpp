@@ -9,9 +9,9 @@
 
 #include "common/file_io.h"
 #include "common/text.h"
-#include "editor/landmark_exchange.h"
 #include "editor/map_load.h"
 #include "editor/start_lists.h"
+#include "exchange/landmark_exchange.h"
 #include "mainwindow/main_window.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"

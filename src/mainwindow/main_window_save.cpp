@@ -10,8 +10,8 @@
 #include <QSignalBlocker>
 
 #include "editor/map_load.h"
-#include "editor/recovery_copy.h"
 #include "editor/start_lists.h"
+#include "exchange/recovery_copy.h"
 #include "mainwindow/main_window.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "editor/validation.h"
+#include "checks/validation.h"
 
 class QLabel;
 class QTreeWidget;

@@ -7,7 +7,7 @@
 
 #include "editor/edit_mode.h"
 #include "editor/integer_text.h"
-#include "editor/name_text.h"
+#include "landmarks/name_text.h"
 
 namespace vandor {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "common/codepage.h"
 #include "common/file_io.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 #include "test_landmark_support.h"
 
 namespace vandor {

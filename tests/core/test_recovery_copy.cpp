@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/byte_order.h"
-#include "editor/recovery_copy.h"
+#include "editor/document_recovery.h"
 #include "test_editor_support.h"
 
 namespace vandor {

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 #include "landmarks/landmark_file.h"
 #include "landmarks/target_list.h"
 #include "landmarks/text_report.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "checks/validation.h"
 #include "editor/edit_mode.h"
 #include "editor/set_position.h"
-#include "editor/validation.h"
 #include "test_editor_support.h"
 
 namespace vandor {

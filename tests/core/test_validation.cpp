@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "editor/validation.h"
+#include "checks/validation.h"
 #include "geometry/conversions.h"
 #include "test_landmark_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "common/file_io.h"
 #include "demo/workspace.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "common/file_io.h"
-#include "editor/recovery_copy.h"
+#include "exchange/recovery_copy.h"
 #include "landmarks/landmark_file.h"
 #include "platform/codepage.h"
 #include "test_selection_fixture.h"

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/validation.h"
+#include "checks/validation.h"
 #include "geometry/calibration.h"
 #include "geometry/conversions.h"
 #include "landmarks/landmark_file.h"

@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checks/validation.h"
 #include "common/codepage.h"
 #include "common/file_io.h"
 #include "common/text.h"
-#include "editor/validation.h"
 #include "geometry/calibration.h"
 #include "landmarks/landmark_file.h"
 #include "standard_streams.h"

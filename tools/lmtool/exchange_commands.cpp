@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/file_io.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 #include "standard_streams.h"
 
 namespace vandor::lmtool {

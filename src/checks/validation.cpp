@@ -1,7 +1,7 @@
 // The checks of one record and of the file's header, their messages, and the findings a validator
 // keeps; the LO files' index.
 
-#include "editor/validation.h"
+#include "checks/validation.h"
 
 #include <algorithm>
 #include <array>
@@ -13,10 +13,10 @@
 #include <span>
 #include <string_view>
 
+#include "checks/validation_internal.h"
 #include "common/text.h"
-#include "editor/start_lists.h"
-#include "editor/validation_internal.h"
 #include "geometry/conversions.h"
+#include "landmarks/navigation_line.h"
 #include "objects/lo_file_list.h"
 
 namespace vandor {

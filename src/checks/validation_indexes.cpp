@@ -1,7 +1,7 @@
 // The indexes of the checks (ids, names and grid cells as lists in record order), the full check
 // that builds them, and the re-check of one changed record against them.
 
-#include "editor/validation.h"
+#include "checks/validation.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "editor/validation_internal.h"
+#include "checks/validation_internal.h"
 
 namespace vandor {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "common/result.h"
-#include "editor/exchange_fields.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/exchange_fields.h"
+#include "exchange/landmark_exchange.h"
 
 namespace vandor::exchange {
 

@@ -1,4 +1,4 @@
-#include "editor/recovery_copy.h"
+#include "exchange/recovery_copy.h"
 
 #include <algorithm>
 
@@ -170,17 +170,6 @@ Result<lmT> setOfSavedBytes(std::span<const std::uint8_t> bytes, const std::stri
 
 } // namespace
 
-RecoveryOrigin recoveryOriginOf(const LandmarkDocument &document)
-{
-    RecoveryOrigin origin;
-    const MapChoice &choice = document.choice();
-    origin.sourceFile = document.sourceFile();
-    origin.map = isMapIndex(choice.mapPosition) ? choice.mapPosition : document.state().mapIndex;
-    origin.kind = choice.kind;
-    origin.templateEntry = choice.templateEntry;
-    return origin;
-}
-
 Bytes encodeRecoveryCopy(const RecoveryOrigin &origin, const lmT &set, std::string_view comment)
 {
     const bool hasSource = origin.sourceFile && !origin.sourceFile->empty();
@@ -224,11 +213,6 @@ Bytes encodeRecoveryCopy(const RecoveryOrigin &origin, const lmT &set, std::stri
         set.recs[n].encode(out.grow(lmRec::kSize));
     }
     return out.take();
-}
-
-Bytes encodeRecoveryCopy(const LandmarkDocument &document)
-{
-    return encodeRecoveryCopy(recoveryOriginOf(document), document.state().lmSet, document.comment());
 }
 
 Result<RecoveryCopy> decodeRecoveryCopy(std::span<const std::uint8_t> bytes, const std::string &fileName)

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 
 namespace vandor::exchange {
 

@@ -9,7 +9,6 @@
 
 #include "common/file_io.h"
 #include "common/result.h"
-#include "editor/landmark_document.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor {
@@ -50,18 +49,11 @@ struct RecoveryCopy {
     Bytes savedBytes;    // the landmark file a save of it writes
 };
 
-// The origin of the document's open set: its source file and the chosen map, kind and folder
-// (the last valid map when the typed text matches none).
-RecoveryOrigin recoveryOriginOf(const LandmarkDocument &document);
-
 // The copy of `set` with `comment` (the comment box's UTF-8 text). The landmark file inside is
 // saveLandmarkFile's own encoding with the comment's Windows-1252 bytes; a comment that the code
 // page cannot hold (which a save refuses) is left out of it and kept only as text. `set` is not
 // changed.
 Bytes encodeRecoveryCopy(const RecoveryOrigin &origin, const lmT &set, std::string_view comment);
-
-// The copy of what the document holds.
-Bytes encodeRecoveryCopy(const LandmarkDocument &document);
 
 // Reads a recovery copy; every length is checked against what is left and against the largest
 // landmark set, so a damaged or foreign file is refused with a message naming `fileName` and what

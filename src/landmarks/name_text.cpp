@@ -1,4 +1,4 @@
-#include "editor/name_text.h"
+#include "landmarks/name_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/codepage.h"
-#include "editor/exchange_fields.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/exchange_fields.h"
+#include "exchange/landmark_exchange.h"
 
 namespace vandor {
 

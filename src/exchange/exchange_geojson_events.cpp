@@ -1,4 +1,4 @@
-#include "editor/exchange_geojson_events.h"
+#include "exchange/exchange_geojson_events.h"
 
 #include <algorithm>
 #include <cmath>

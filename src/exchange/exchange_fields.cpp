@@ -1,4 +1,4 @@
-#include "editor/exchange_fields.h"
+#include "exchange/exchange_fields.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "common/text.h"
-#include "editor/name_text.h"
+#include "landmarks/name_text.h"
 
 namespace vandor::exchange {
 

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/exchange_geojson_events.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/exchange_geojson_events.h"
+#include "exchange/landmark_exchange.h"
 
 namespace vandor {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "editor/validation.h"
+#include "checks/validation.h"
 #include "landmarks/landmark_record.h"
 
 namespace vandor::checking {

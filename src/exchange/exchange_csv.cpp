@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/exchange_fields.h"
-#include "editor/landmark_exchange.h"
+#include "exchange/exchange_fields.h"
+#include "exchange/landmark_exchange.h"
 
 namespace vandor {
 

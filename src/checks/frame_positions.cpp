@@ -1,13 +1,13 @@
 // The pixel of a position in the frame of zoom 1.00, as the position checks see it: in 64-bit
 // reals where that gives the 80-bit conversions' result, by those conversions elsewhere.
 
-#include "editor/validation.h"
+#include "checks/validation.h"
 
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
-#include "editor/validation_internal.h"
+#include "checks/validation_internal.h"
 #include "geometry/conversions.h"
 
 namespace vandor {

@@ -1,4 +1,4 @@
-#include "editor/landmark_exchange.h"
+#include "exchange/landmark_exchange.h"
 
 #include <algorithm>
 #include <array>
