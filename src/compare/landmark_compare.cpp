@@ -167,6 +167,16 @@ void compareRecords(const lmRec *first, const lmRec *second, int otherRecord, in
     }
     const lmRec &a = *first;
     const lmRec &b = *second;
+    // A de-activated landmark is saved as an empty slot (63 zero bytes): between files that is the
+    // whole change, not a move to 0,0 and every field emptied.
+    const bool emptyA = a == lmRec{}, emptyB = b == lmRec{};
+    if (emptyA != emptyB) {
+        if (emptyB)
+            out.push_back({record, otherRecord, DifferenceKind::Deactivated, "record", recordSummary(a), {}});
+        else
+            out.push_back({record, otherRecord, DifferenceKind::Reactivated, "record", {}, recordSummary(b)});
+        return;
+    }
     const auto changed = [&](const char *field, std::string oldValue, std::string newValue) {
         out.push_back(
             {record, otherRecord, DifferenceKind::Changed, field, std::move(oldValue), std::move(newValue)});

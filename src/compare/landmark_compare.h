@@ -38,7 +38,8 @@ struct Difference {
     // The record number in the first set; 0 for an added record and for the header.
     int otherRecord = 0;
     DifferenceKind kind = DifferenceKind::Changed;
-    // The field: "record" (added, removed), "position" (moved), "active" (de- and re-activated),
+    // The field: "record" (added, removed, and a slot emptied or filled, which is how a
+    // de-activated landmark is saved), "position" (moved), "active" (de- and re-activated in memory),
     // "name", "nametail" (the bytes after the name's terminator), "id", "type", "lofile", "side",
     // "elev", "rota", "unk1", "unk2"; header fields "head", "recsize", "head2", "mark",
     // "separator", "comment", "commenttail", "trailing".

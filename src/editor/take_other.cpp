@@ -46,7 +46,9 @@ float withSign(float magnitude, float signOf)
 bool takeField(lmRec &mine, const lmRec &theirs, const Difference &d)
 {
     const std::string &f = d.field;
-    if (d.kind == DifferenceKind::Moved) {
+    if (f == "record") // a slot emptied or filled: the whole record
+        mine = theirs;
+    else if (d.kind == DifferenceKind::Moved) {
         mine.ncord = withSign(theirs.ncord, mine.ncord);
         mine.ecord = withSign(theirs.ecord, mine.ecord);
     } else if (f == "active") {
@@ -177,7 +179,7 @@ std::string takeOtherStepName(const EditorState &state, const Difference &differ
     const std::string which =
         decimal(difference.record) +
         (rec && difference.kind != DifferenceKind::Removed ? " " + rec->nameText() : "");
-    if (wholeRecord || difference.kind == DifferenceKind::Removed)
+    if (wholeRecord || difference.field == "record")
         return "Take other record " + which;
     return "Take other " + difference.field + " of " + which;
 }

@@ -146,6 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
                   DifferenceKind::Deactivated,
                   "active",
                   "de-activated"},
+        // Saved, a de-activated landmark is an empty slot: one difference, not every field.
+        FieldCase{"emptied slot",
+                  [](lmRec &r) { r = lmRec{}; },
+                  {"record"},
+                  DifferenceKind::Deactivated,
+                  "Epernay",
+                  ""},
         FieldCase{"de-activated and moved",
                   [](lmRec &r) { r.ncord = -49.5f, r.ecord = -r.ecord; },
                   {"active", "position"},

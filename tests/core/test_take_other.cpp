@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Take other position of 2 Place 2"},
                       TakeCase{"Deactivated", [](lmRec &r) { r.ncord = -r.ncord, r.ecord = -r.ecord; },
                                "Take other active of 2 Place 2"},
+                      TakeCase{"EmptiedSlot", [](lmRec &r) { r = lmRec{}; }, "Take other record 2 Place 2"},
                       TakeCase{"DeactivatedAndMoved", [](lmRec &r) { r.ncord = -50.0f, r.ecord = -r.ecord; },
                                "Take other active of 2 Place 2"}),
     [](const ::testing::TestParamInfo<TakeCase> &info) { return info.param.name; });

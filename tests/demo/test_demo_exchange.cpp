@@ -46,8 +46,9 @@ TEST(DemoExchange, EveryTemplateComesBackByteForByte)
         ++files;
         records += set->records.size();
     }
-    // Five maps of landmarks and of brigades, and the spring 1918 landmarks of Flanders.
-    EXPECT_EQ(files, 11u);
+    // Five maps of landmarks and of brigades, the spring 1918 landmarks of Flanders and the edited
+    // copy of the Marne landmarks.
+    EXPECT_EQ(files, 12u);
     EXPECT_GT(records, 100u);
     fs::remove_all(dir);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "compare/landmark_compare.h"
 #include "demo/bitmap_font.h"
 #include "demo/map_frame.h"
 #include "demo/map_picture.h"
@@ -422,3 +423,28 @@ TEST(DemoWorkspace, SecondRunWritesTheSameBytes)
 }
 
 } // namespace
+
+// The edited copy of the Marne set compares with the template as a modder's changes would: two
+// moves, two new names, a side, a de-activation and one landmark more, nothing else.
+TEST(DemoWorkspace, TheEditedCopyDiffersFromTheMarneTemplateByItsEdits)
+{
+    const fs::path root = WorkspaceEnvironment::folder();
+    const auto original = vandor::loadLandmarkFile(root / "LMdefault" / "lndmrks0.mlf");
+    const auto edited = vandor::loadLandmarkFile(root / vandor::demo::kEditedCopyFolder / "lndmrks0.mlf");
+    ASSERT_TRUE(original && edited);
+    const auto found =
+        vandor::compareLandmarkSets({&original->set, {}, "LMdefault"}, {&edited->set, {}, "copy"});
+    ASSERT_TRUE(found);
+    std::vector<std::string> seen;
+    for (const vandor::Difference &d : *found)
+        seen.push_back(std::to_string(d.record) + " " + vandor::differenceKindName(d.kind) + " " + d.field);
+    const std::string added = std::to_string(original->set.recordCount() + 1) + " added record";
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 header comment", "2 moved position", "3 changed name",
+                                              "4 changed side", "5 moved position", "6 deactivated record",
+                                              "8 changed name", added}));
+    for (const vandor::Difference &d : *found) {
+        if (d.kind == vandor::DifferenceKind::Moved) {
+            EXPECT_GT(d.km, 5.0L) << d.record; // far enough to show as an arrow at 1/8x
+        }
+    }
+}

@@ -1,5 +1,5 @@
 // File > "Compare with...": the other file's moves drawn over the map as arrows, read back from
-// the painted view at 1x and 1/8x with the map bitmap untouched; the Differences window's lines,
+// the painted view at 1x, 1/8x and 8x with the map bitmap untouched; the Differences window's lines,
 // "Take other" checked by the bytes a save writes, its undo by the same bytes, and the overlay
 // following both.
 
@@ -35,6 +35,8 @@ private slots:
     {
         writeWorkspace(4000, 3000);
         writeLandmarkFile(folder / "edited" / "lndmrks0.mlf", otherRecords());
+        writeLandmarkFile(folder / "edited" / "lndmrks1.mlf", otherRecords());
+        writeLandmarkFile(folder / "edited" / "brigade0.mbf", otherRecords());
     }
     void init()
     {
@@ -46,11 +48,12 @@ private slots:
     void cleanup() { closePlannedWindows(); }
 
     void listsTheDifferences();
-    void arrowOfAMoveAtOneAndAnEighth_data();
-    void arrowOfAMoveAtOneAndAnEighth();
+    void arrowOfAMoveAtEveryZoom_data();
+    void arrowOfAMoveAtEveryZoom();
     void takeOtherAndItsUndoBySavedBytes();
     void takeAllMovedAndEndComparison();
     void doubleClickSelectsTheRecord();
+    void anotherMapOrKindIsRefused();
 
 private:
     QTreeWidget *lines() { return find<QTreeWidget>("differencelist"); }
@@ -108,11 +111,12 @@ void CompareWindowTest::listsTheDifferences()
     QVERIFY(find<QMenu>("FileMenu")->findChild<QAction *>("EndComparison")->isEnabled());
 }
 
-void CompareWindowTest::arrowOfAMoveAtOneAndAnEighth_data()
+void CompareWindowTest::arrowOfAMoveAtEveryZoom_data()
 {
-    QTest::addColumn<int>("zoomOuts");
+    QTest::addColumn<int>("zoomSteps"); // below 0 zooming in
     QTest::newRow("1x") << 0;
     QTest::newRow("1/8x") << 3;
+    QTest::newRow("8x") << -3;
 }
 
 bool CompareWindowTest::arrowShown()
@@ -130,12 +134,12 @@ bool CompareWindowTest::arrowShown()
            shownAt(third + QPoint(0, 1)) == kMovedColour;
 }
 
-void CompareWindowTest::arrowOfAMoveAtOneAndAnEighth()
+void CompareWindowTest::arrowOfAMoveAtEveryZoom()
 {
-    QFETCH(int, zoomOuts);
-    for (int i = 0; i < zoomOuts; ++i)
-        menuItem("ZoomOut1")->trigger();
-    QCOMPARE(state().viewWidth, 4000 >> zoomOuts);
+    QFETCH(int, zoomSteps);
+    for (int i = 0; i < std::abs(zoomSteps); ++i)
+        menuItem(zoomSteps > 0 ? "ZoomOut1" : "ZoomIn1")->trigger();
+    QCOMPARE(state().viewWidth, zoomSteps > 0 ? 4000 >> zoomSteps : 4000 << -zoomSteps);
     const QPoint from = onView(bitmapPoint(otherRecords()[0]));
     const QPoint to = onView(bitmapPoint(marneRecords()[0]));
     QVERIFY2((to - from).manhattanLength() > 3 * kOverlayMarkSize, "the move must show as a line");
@@ -207,6 +211,20 @@ void CompareWindowTest::doubleClickSelectsTheRecord()
     QTest::mouseDClick(lines()->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(state().selLM, 3);
     QCOMPARE(find<QListWidget>("lmpicklist")->currentRow(), 2);
+}
+
+void CompareWindowTest::anotherMapOrKindIsRefused()
+{
+    find<QMenu>("FileMenu")->findChild<QAction *>("EndComparison")->trigger();
+    for (const char *name : {"lndmrks1.mlf", "brigade0.mbf"}) {
+        prompter.clear();
+        prompter.queueFile(QString::fromStdString((folder / "edited" / name).string()));
+        find<QMenu>("FileMenu")->findChild<QAction *>("CompareWith")->trigger();
+        QCOMPARE(prompter.messages(),
+                 QStringList(QString(name) + " is not a file of the open map and kind."));
+        QVERIFY(!find<QMenu>("FileMenu")->findChild<QAction *>("EndComparison")->isEnabled());
+        QVERIFY(!arrowShown());
+    }
 }
 
 QTEST_MAIN(CompareWindowTest)

@@ -26,6 +26,13 @@ const char *const kMapComments[] = {
     "Demo: Island training area on the Brie",
 };
 const char *const kSpringComment = "Demo: Flanders after the Lys offensive, spring 1918";
+const char *const kEditedCopyComment = "Demo: Marne, a modder's edited copy";
+
+void rename(lmRec &r, const std::string &name)
+{
+    r.name.fill('\0');
+    std::copy_n(name.begin(), std::min(name.size(), r.name.size() - 1), r.name.begin());
+}
 
 // Writes each file under a temporary name in its folder and renames it into place, so a file
 // is either whole or absent. Unlike the editor's saves the data is not synced to the disk
@@ -111,7 +118,9 @@ Result<WorkspaceSummary> generateWorkspace(const fs::path &programFolder)
 {
     const fs::path defaults = kDefaultTemplateFolder;
     const fs::path spring = kSpringTemplateFolder;
-    for (const fs::path &folder : {programFolder, programFolder / defaults, programFolder / spring})
+    const fs::path edited = kEditedCopyFolder;
+    for (const fs::path &folder :
+         {programFolder, programFolder / defaults, programFolder / spring, programFolder / edited})
         if (Result<void> r = makeFolder(folder); !r)
             return r.error();
     Writer out(programFolder);
@@ -165,6 +174,12 @@ Result<WorkspaceSummary> generateWorkspace(const fs::path &programFolder)
             return r.error();
     }
 
+    // The Marne set as a modder sent it back.
+    if (Result<void> r =
+            out.landmarks(edited / "lndmrks0.mlf", editedCopy(landmarkSets[0]), kEditedCopyComment);
+        !r)
+        return r.error();
+
     // The landmark templates last, Marne's at the very end: when it is there, all is there.
     for (int map = kMapCount - 1; map >= 0; --map) {
         const fs::path file = defaults / ("lndmrks" + std::to_string(map) + ".mlf");
@@ -174,6 +189,27 @@ Result<WorkspaceSummary> generateWorkspace(const fs::path &programFolder)
             return r.error();
     }
     return std::move(out.summary());
+}
+
+std::vector<lmRec> editedCopy(std::vector<lmRec> records)
+{
+    if (records.size() < 8)
+        return records;
+    records[1].ncord += 0.05f;
+    records[1].ecord -= 0.08f;
+    records[4].ncord -= 0.1f;
+    rename(records[2], records[2].nameText() + " (rebuilt)");
+    rename(records[7], "Ferme " + records[7].nameText());
+    records[3].side = records[3].side == 0 ? 1 : 0;
+    records[5].ncord = -records[5].ncord;
+    records[5].ecord = -records[5].ecord;
+    lmRec added = records[0];
+    added.id = static_cast<std::uint16_t>(records.size() + 1);
+    added.ncord -= 0.04f;
+    added.ecord += 0.06f;
+    rename(added, "Forward airfield");
+    records.push_back(added);
+    return records;
 }
 
 } // namespace vandor::demo
