@@ -1,6 +1,7 @@
 // Painting the map view at every zoom: a 1000 x 800 viewport onto a 4000 x 3000 map at 1x, at 8x
-// (a 32000 x 24000 view) and at 1/8x (500 x 375) must cost about the same, because only the
-// visible part is ever rendered. Prints the ratios against 1x at the end.
+// (a 32000 x 24000 view) and at 1/8x (500 x 375), with and without the markers of 65 535
+// landmarks below 1x, must each fit in a frame (16 ms), because only the visible part is ever
+// rendered. Prints the slowest at the end.
 //
 // BM_EditorAt8x runs the whole editor once (a 4000 x 3000 map loaded, zoomed in three times to
 // 8x and painted); run it alone under /usr/bin/time -v to see the editor's peak memory:
@@ -10,6 +11,7 @@
 
 #include "gui_bench_support.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -136,15 +138,23 @@ BENCHMARK(BM_EditorAt8x)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     return vandor::bench::runWindowBenchmarks(argc, argv, [](const std::map<std::string, double> &t) {
-        auto ratio = [&](const char *what, const std::string &x, const std::string &y, double goal,
-                         const char *name) { vandor::bench::printRatio(t, what, x, y, goal, name); };
-        ratio("1000 x 800 viewport at 8x / at 1x", "BM_PaintViewport/8192/0", "BM_PaintViewport/1024/0", 10,
-              "viewport-8x/1x");
-        ratio("1000 x 800 viewport at 1/8x / at 1x", "BM_PaintViewport/128/0", "BM_PaintViewport/1024/0", 10,
-              "viewport-1/8x/1x");
-        ratio("with 65 535 landmarks, at 1/8x (markers) / at 1x", "BM_PaintViewport/128/1",
-              "BM_PaintViewport/1024/1", 10, "viewport-1/8x/1x-65535-landmarks");
-        ratio("with 65 535 landmarks, at 1/2x (markers) / at 1x", "BM_PaintViewport/512/1",
-              "BM_PaintViewport/1024/1", 10, "viewport-1/2x/1x-65535-landmarks");
+        // The slowest paint of the viewport at any zoom, with and without the markers, in
+        // milliseconds against the frame's 16 ms: a paint of a fraction of a millisecond at 1x is
+        // too small a floor to measure ratios against.
+        double slowest = -1;
+        for (const char *name : {"BM_PaintViewport/1024/0", "BM_PaintViewport/8192/0", "BM_PaintViewport/128/0",
+                                 "BM_PaintViewport/1024/1", "BM_PaintViewport/512/1", "BM_PaintViewport/128/1"}) {
+            if (!t.count(name)) {
+                slowest = -1;
+                break;
+            }
+            slowest = std::max(slowest, t.at(name));
+        }
+        if (slowest >= 0) {
+            std::printf("%-48s %6.2f ms (goal at most 16 ms)\n", "slowest viewport paint, any zoom", slowest);
+            std::printf("GOAL viewport-paint-ms %.2f 16\n", slowest);
+        } else {
+            std::printf("GOAL viewport-paint-ms - 16\n");
+        }
     });
 }

@@ -1,6 +1,7 @@
 #include "platform/image_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vandor {
 
@@ -47,10 +48,13 @@ void drawMaskedRows(const PixelRows &target, const MaskedImage &image, int x, in
         const QRgb *src = image.pixels.data() + r * n;
         const QRgb *sel = image.select.data() + r * n;
         if (c0 == 0 && c1 == n) {
-            // The whole row lies inside: a branch-free blend by the select mask, which the
-            // compiler vectorises.
+            // The whole row lies inside: a branch-free blend by the select mask. The blend goes
+            // into a row of its own, which nothing else can point into, so the compiler is free
+            // to vectorise it.
+            QRgb blend[n];
             for (int c = 0; c < n; ++c)
-                dst[c] = (dst[c] & ~sel[c]) | (src[c] & sel[c]);
+                blend[c] = (dst[c] & ~sel[c]) | (src[c] & sel[c]);
+            std::memcpy(dst, blend, sizeof blend);
         } else {
             for (int c = c0; c < c1; ++c)
                 if ((rowMask >> c) & 1u)
