@@ -25,6 +25,7 @@
 #include "landmarks/text_report.h"
 #include "loview/lo_view.h"
 #include "mainwindow/map_drawing.h"
+#include "mainwindow/status_bar.h"
 #include "objects/lo_file_list.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
@@ -229,6 +230,7 @@ void TForm1::getapic()
         document_.announce(read->report);
         showLoadedSet(read->elevationCaption, read->listLines);
         comment->setText(fromCp1252(read->comment));
+        status_->reportFileAction(EditorStatusBar::FileAction::Loaded, state_.lmSet.count(), *plan.landmarkFile);
     }
     showMapPicture(plan, *picture);
 }
@@ -352,6 +354,8 @@ void TForm1::savelndmrks()
         return;
     if (const Result<void> saved = document_.save(pathFromQString(*file), *text).result; !saved)
         prompter_.message(QString::fromStdString(saved.error().message()));
+    else
+        status_->reportFileAction(EditorStatusBar::FileAction::Saved, state_.lmSet.count(), pathFromQString(*file));
     recheckProblems();
 }
 

@@ -36,6 +36,7 @@ class QScrollArea;
 namespace vandor {
 
 struct RecoveryCopy;
+class EditorStatusBar;
 class FinderWindow;
 class HistoryWindow;
 class MapImageWidget;
@@ -68,6 +69,7 @@ public:
     const EditorState &state() const { return state_; }
     const MapPictures &pictures() const { return pictures_; }
     const LandmarkSymbols &symbols() const { return symbols_; }
+    EditorStatusBar *editorStatusBar() const { return status_; }
 
     // The choice of the boxes as the document holds it.
     int mapIndex();              // mapchoice; the last valid one when typed text matches none
@@ -228,6 +230,9 @@ private:
     // `changedOnly`: the repaint of the changed rows (k is -1 and `clean` the clean picture).
     void paint(const QImage *clean, int k, bool changedOnly = false);
     std::filesystem::path templateFolderPath() const;
+    EditorStatusBar *status_ = nullptr; // under the stated client area
+    int statusHeight_ = 0;              // what the window grows by for it
+    static constexpr int kStatedWidth = 956, kStatedHeight = 760; // without the status bar
 
     DocumentSignals &document_;
     const std::filesystem::path &programFolder_;

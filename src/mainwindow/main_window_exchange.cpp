@@ -13,6 +13,7 @@
 #include "editor/map_load.h"
 #include "editor/start_lists.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/status_bar.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
 #include "platform/prompter.h"
@@ -90,6 +91,8 @@ void TForm1::exportLandmarks()
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
     if (Result<void> written = writeFileAtomically(file, std::span(bytes, text.size())); !written)
         prompter_.message(QString::fromStdString(written.error().message()));
+    else
+        status_->reportFileAction(EditorStatusBar::FileAction::Exported, state_.lmSet.count(), file);
 }
 
 void TForm1::importLandmarks()
@@ -127,6 +130,7 @@ void TForm1::importLandmarks()
     if (imported->header)
         comment->setText(fromCp1252(headerComment(header)));
     draw(-1);
+    status_->reportFileAction(EditorStatusBar::FileAction::Imported, state_.lmSet.count(), file);
 }
 
 } // namespace vandor

@@ -16,6 +16,7 @@
 
 #include "landmarks/template_folders.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/status_bar.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/label.h"
@@ -109,7 +110,11 @@ void TForm1::buildControls()
     setWindowTitle(QStringLiteral("Vandor Land Mark Editor"));
     setFont(sansFont(11));
     move(156, 41);
-    resize(956, 760);
+    // The status bar sits under the stated client area: the window grows by its height.
+    status_ = new EditorStatusBar(document_, this);
+    setStatusBar(status_);
+    statusHeight_ = status_->height();
+    resize(kStatedWidth, kStatedHeight + statusHeight_);
 
     QMenuBar *menu = menuBar();
     menu->setObjectName(QStringLiteral("MainMenu1"));
@@ -155,6 +160,7 @@ void TForm1::buildControls()
     Image1->setBitmap(&pictures_.working());
     Image1->resize(545, 545);
     ScrollBox1->setWidget(Image1);
+    status_->watchMap(Image1);
 
     loadpic = button(p, "loadpic", 816, 8, 129, 17, "Load this map");
     setHint(loadpic, QStringLiteral("Must be 640x480 or a multiple!!"), false);
@@ -259,8 +265,8 @@ void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     // The map takes the room the window gains; the controls right of it and below it move along.
-    const int dw = std::max(0, width() - 956);
-    const int dh = std::max(0, height() - 760);
+    const int dw = std::max(0, width() - kStatedWidth);
+    const int dh = std::max(0, height() - kStatedHeight - statusHeight_);
     for (QWidget *w : centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         const QVariant v = w->property("designGeometry");
         if (!v.isValid())
