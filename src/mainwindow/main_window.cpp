@@ -24,6 +24,7 @@
 #include "landmarks/template_folders.h"
 #include "landmarks/text_report.h"
 #include "loview/lo_view.h"
+#include "mainwindow/file_menu.h"
 #include "mainwindow/map_drawing.h"
 #include "mainwindow/status_bar.h"
 #include "objects/lo_file_list.h"
@@ -328,10 +329,25 @@ void TForm1::paint(const QImage *clean, int k, bool changedOnly)
 
 void TForm1::saveAsClick()
 {
-    // The save button's dialog, asked first about a set with errors; the stated button itself,
-    // and the save offered before a close or a load, go straight to the dialog.
-    if (confirmSaveWithProblems())
-        savelndmrks();
+    // Asked first about a set with errors (the stated button goes straight to its own dialog);
+    // the dialog proposes the open set's file, and Ctrl+S then saves to the file chosen.
+    takeTypedText();
+    if (!confirmSaveWithProblems())
+        return;
+    const std::optional<QString> file = prompter_.saveFileName(fileMenu_->saveAsRequest());
+    if (!file)
+        return;
+    const std::optional<std::string> text = commentForSave();
+    if (!text)
+        return;
+    const std::filesystem::path path = pathFromQString(*file);
+    if (const Result<void> saved = document_.save(path, *text).result; !saved) {
+        prompter_.message(QString::fromStdString(saved.error().message()));
+    } else {
+        document_.document().setSourceFile(path);
+        status_->reportFileAction(EditorStatusBar::FileAction::Saved, state_.lmSet.count(), path);
+    }
+    recheckProblems();
 }
 
 void TForm1::savelndmrks()

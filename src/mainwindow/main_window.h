@@ -37,6 +37,7 @@ namespace vandor {
 
 struct RecoveryCopy;
 class EditorStatusBar;
+class FileMenu;
 class FinderWindow;
 class HistoryWindow;
 class MapImageWidget;
@@ -70,6 +71,11 @@ public:
     const MapPictures &pictures() const { return pictures_; }
     const LandmarkSymbols &symbols() const { return symbols_; }
     EditorStatusBar *editorStatusBar() const { return status_; }
+    FileMenu *fileMenu() const { return fileMenu_; }
+    // Reads `file` as the set of `map` and `kind` (main_window_open.cpp): the boxes show them, the
+    // map's picture is loaded as "Load this map" loads it, and Ctrl+S saves back to `file`. Asks
+    // first about unsaved changes; false when cancelled or the file could not be read.
+    bool openLandmarkFile(const std::filesystem::path &file, int map, LandmarkKind kind);
 
     // The choice of the boxes as the document holds it.
     int mapIndex();              // mapchoice; the last valid one when typed text matches none
@@ -231,6 +237,7 @@ private:
     void paint(const QImage *clean, int k, bool changedOnly = false);
     std::filesystem::path templateFolderPath() const;
     EditorStatusBar *status_ = nullptr; // under the stated client area
+    FileMenu *fileMenu_ = nullptr;
     int statusHeight_ = 0;              // what the window grows by for it
     static constexpr int kStatedWidth = 956, kStatedHeight = 760; // without the status bar
 

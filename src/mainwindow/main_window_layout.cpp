@@ -16,6 +16,7 @@
 
 #include "landmarks/template_folders.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/file_menu.h"
 #include "mainwindow/status_bar.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
@@ -126,6 +127,7 @@ void TForm1::buildControls()
     buildHistoryMenu(menu);
     buildValidationMenu(menu);
     buildFinderMenu(menu);
+    fileMenu_ = new FileMenu(*this, document_, prompter_, *status_, menu->findChild<QMenu *>(QStringLiteral("FileMenu")));
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "landmarks/landmark_file.h"
+#include "mainwindow/file_menu.h"
 #include "mainwindow/status_bar.h"
 #include "test_selection_fixture.h"
 
@@ -48,6 +49,15 @@ private slots:
     void statusBarTellsFileActions();
     void statusBarFollowsThePointer();
     void everyControlHasATooltip();
+    void mapOfFileName_data();
+    void mapOfFileName();
+    void openReadsAFileFromAnywhere();
+    void openAsksTheMapWhenTheNameHoldsNone();
+    void quitAsksAboutUnsavedChanges();
+    void saveAsProposesTheOpenFile();
+    void recentFilesListFilesLoadedAndSaved();
+    void exportNameFollowsTheFilter();
+    void importTakesEverySupportedFile();
 
 private:
     fs::path templateFile() const { return folder / "LMdefault" / "lndmrks0.mlf"; }
@@ -133,6 +143,216 @@ void DesktopEditorTest::everyControlHasATooltip()
     QVERIFY(checked > 40);
     QCOMPARE(find<QPushButton>("loadpic")->text(), QString("Load this map"));
     QVERIFY(!find<QPushButton>("loadpic")->toolTip().isEmpty());
+}
+
+void DesktopEditorTest::mapOfFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("map"); // -1: none
+    QTest::addColumn<bool>("brigades");
+    QTest::newRow("template") << "lndmrks2.mlf" << 2 << false;
+    QTest::newRow("game file") << "LNDMRKS4.DAT" << 4 << false;
+    QTest::newRow("brigades") << "brigade1.mbf" << 1 << true;
+    QTest::newRow("copy") << "old-lndmrks3-copy.mlf" << 3 << false;
+    QTest::newRow("map 5 is none") << "lndmrks5.mlf" << -1 << false;
+    QTest::newRow("no digit") << "marne.mbf" << -1 << true;
+}
+
+void DesktopEditorTest::mapOfFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, map);
+    QFETCH(bool, brigades);
+    const FileNameMap found = vandor::mapOfFileName(fs::path(name.toStdString()));
+    QCOMPARE(found.map.value_or(-1), map);
+    QCOMPARE(found.kind == LandmarkKind::Brigades, brigades);
+}
+
+void DesktopEditorTest::openReadsAFileFromAnywhere()
+{
+    QVERIFY(showAndLoad());
+    QTemporaryDir elsewhere;
+    const fs::path file = fs::path(elsewhere.path().toStdString()) / "lndmrks2-edited.mlf";
+    writeLandmarkFile(file, {{49.1f, 5.4f, 7, 0, 0, 0, 0, "Verdun"}, {49.2f, 5.5f, 7, 1, 0, 0, 0, "Douaumont"}},
+                      "from elsewhere");
+    prompter.clear();
+    prompter.queueFile(QString::fromStdString(file.string()));
+    QTest::keyClick(&form(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(prompter.shown().front().kind, ScriptedPrompter::Kind::OpenDialog);
+    QCOMPARE(find<QComboBox>("mapchoice")->currentIndex(), 2);
+    QCOMPARE(find<QComboBox>("mlfORmbf")->currentIndex(), 0);
+    QStringList lines;
+    for (int i = 0; i < find<QListWidget>("lmpicklist")->count(); ++i)
+        lines << find<QListWidget>("lmpicklist")->item(i)->text();
+    QCOMPARE(lines, QStringList({"1 Verdun", "2 Douaumont"}));
+    QCOMPARE(find<QLineEdit>("comment")->text(), QString("from elsewhere"));
+    QCOMPARE(status()->outcome(), "Opened 2 landmarks from " + QString::fromStdString(file.string()));
+
+    // Ctrl+S saves back to the file opened, not to the map's template.
+    find<QLineEdit>("comment")->setText("saved back");
+    prompter.queueProblemsChoice(Prompter::ProblemsChoice::Save); // its records have no ids
+    QTest::keyClick(&form(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(loadLandmarkFile(file)->comment, std::string("saved back"));
+    QCOMPARE(test_support::readFile(templateFile()), original_);
+
+    // Unsaved changes are asked about first; Cancel leaves the set as it is.
+    workingState().modified = true;
+    prompter.queueFile(QString::fromStdString(templateFile().string()));
+    prompter.queueSaveChoice(Prompter::SaveChoice::Cancel);
+    find<QAction>("Open")->trigger();
+    QCOMPARE(state().lmSet.count(), 2);
+    QCOMPARE(find<QComboBox>("mapchoice")->currentIndex(), 2);
+}
+
+void DesktopEditorTest::openAsksTheMapWhenTheNameHoldsNone()
+{
+    QTemporaryDir elsewhere;
+    const fs::path file = fs::path(elsewhere.path().toStdString()) / "front.mbf";
+    writeLandmarkFile(file, {{48.6f, 7.3f, 3, 0, 0, 0, 0, "Brigade B"}});
+    prompter.queueFile(QString::fromStdString(file.string()));
+    prompter.queueChoice(3);
+    find<QAction>("Open")->trigger();
+    QCOMPARE(prompter.shown().at(1).kind, ScriptedPrompter::Kind::ChoiceQuestion);
+    QCOMPARE(prompter.shown().at(1).items,
+             QStringList({"lndmrks0", "lndmrks1", "lndmrks2", "lndmrks3", "lndmrks4"}));
+    QCOMPARE(find<QComboBox>("mapchoice")->currentIndex(), 3);
+    QCOMPARE(find<QComboBox>("mlfORmbf")->currentIndex(), 1);
+    QCOMPARE(state().lmSet.count(), 1);
+
+    // Cancelling the question opens nothing.
+    const fs::path other = fs::path(elsewhere.path().toStdString()) / "other.mlf";
+    writeLandmarkFile(other, {{48.6f, 7.3f, 3, 0, 0, 0, 0, "X"}, {48.7f, 7.3f, 3, 0, 0, 0, 0, "Y"}});
+    prompter.queueFile(QString::fromStdString(other.string()));
+    prompter.queueChoice(std::nullopt);
+    find<QAction>("Open")->trigger();
+    QCOMPARE(state().lmSet.count(), 1);
+}
+
+void DesktopEditorTest::quitAsksAboutUnsavedChanges()
+{
+    QVERIFY(showAndLoad());
+    auto *quit = find<QAction>("Quit");
+    QCOMPARE(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(find<QAction>("Open")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    workingState().modified = true;
+    prompter.queueSaveChoice(Prompter::SaveChoice::Cancel);
+    quit->trigger();
+    QVERIFY(form().isVisible());
+    prompter.queueSaveChoice(Prompter::SaveChoice::Discard);
+    quit->trigger();
+    QVERIFY(!form().isVisible());
+}
+
+void DesktopEditorTest::saveAsProposesTheOpenFile()
+{
+    QVERIFY(showAndLoad());
+    prompter.clear();
+    prompter.queueProposedFile(0);
+    find<QAction>("SaveAs")->trigger();
+    const FileDialogRequest asked = prompter.shown().back().request;
+    QCOMPARE(asked.presetName, QString::fromStdString(templateFile().string()));
+    QCOMPARE(asked.selectedFilter, 0);
+    QCOMPARE(filterExtension(asked.filter, asked.selectedFilter), QString("mlf"));
+    QCOMPARE(prompter.messages(), QStringList());
+    QCOMPARE(loadLandmarkFile(templateFile())->set.count(), 6);
+    QCOMPARE(loadLandmarkFile(templateFile())->set.recs[6], state().lmSet.recs[6]); // written back
+
+    // Another name: the set is saved there and Ctrl+S goes there next.
+    const fs::path copy = folder / "copy0.mlf";
+    prompter.queueFile(QString::fromStdString(copy.string()));
+    find<QAction>("SaveAs")->trigger();
+    QCOMPARE(windows.document->document().sourceFile(), std::optional<fs::path>(copy));
+    QCOMPARE(status()->fileText(), QString("copy0.mlf"));
+
+    // After an import the set has no file: the map's template in the template folder, brigades
+    // with their own filter.
+    prompter.queueFile(QString::fromStdString((folder / "b.csv").string()));
+    find<QAction>("ExportLandmarks")->trigger();
+    find<QComboBox>("mlfORmbf")->setCurrentIndex(1);
+    prompter.queueFile(QString::fromStdString((folder / "b.csv").string()));
+    find<QAction>("ImportLandmarks")->trigger();
+    prompter.queueProblemsChoice(Prompter::ProblemsChoice::Save); // brigades' LO files are missing
+    prompter.queueFile(std::nullopt);
+    find<QAction>("SaveAs")->trigger();
+    const FileDialogRequest afterImport = prompter.shown().back().request;
+    QCOMPARE(afterImport.presetName, QString::fromStdString((folder / "LMdefault" / "brigade0.mbf").string()));
+    QCOMPARE(afterImport.selectedFilter, 1);
+    fs::remove(copy);
+}
+
+void DesktopEditorTest::recentFilesListFilesLoadedAndSaved()
+{
+    QVERIFY(showAndLoad());
+    const fs::path saved = folder / "recent-copy.mlf";
+    prompter.queueFile(QString::fromStdString(saved.string()));
+    find<QAction>("SaveAs")->trigger();
+    QMenu *recent = find<QMenu>("RecentFiles");
+    emit recent->aboutToShow();
+    QStringList texts;
+    for (QAction *a : recent->actions())
+        texts << a->text();
+    QCOMPARE(texts, QStringList({QString::fromStdString(saved.string()), QString::fromStdString(templateFile().string())}));
+    QVERIFY(recent->actions()[0]->isEnabled());
+
+    // A file gone is greyed; choosing a recent file opens it.
+    fs::remove(saved);
+    emit recent->aboutToShow();
+    QVERIFY(!recent->actions()[0]->isEnabled());
+    QVERIFY(recent->actions()[1]->isEnabled());
+    find<QLineEdit>("comment")->setText("changed");
+    workingState().modified = true;
+    prompter.queueSaveChoice(Prompter::SaveChoice::Discard);
+    recent->actions()[1]->trigger();
+    QCOMPARE(find<QLineEdit>("comment")->text(), QString());
+    QCOMPARE(status()->outcome(), QString("Opened 6 landmarks from LMdefault/lndmrks0.mlf"));
+
+    // At most eight, the newest first, each once.
+    for (int i = 0; i < 10; ++i)
+        form().fileMenu()->addRecentFile(folder / ("f" + std::to_string(i) + ".mlf"));
+    form().fileMenu()->addRecentFile(folder / "f5.mlf");
+    const std::vector<fs::path> &files = form().fileMenu()->recentFiles();
+    QCOMPARE(files.size(), std::size_t{8});
+    QCOMPARE(files[0], folder / "f5.mlf");
+    QCOMPARE(files[1], folder / "f9.mlf");
+}
+
+void DesktopEditorTest::exportNameFollowsTheFilter()
+{
+    QVERIFY(showAndLoad());
+    prompter.clear();
+    prompter.queueProposedFile(1); // the user chooses CSV and takes the name proposed
+    find<QAction>("ExportLandmarks")->trigger();
+    const FileDialogRequest asked = prompter.shown().back().request;
+    QCOMPARE(asked.presetName, QString("lndmrks0.geojson"));
+    QVERIFY(asked.nameFollowsFilter);
+    QCOMPARE(nameForFilter(asked.presetName, asked.filter, 1), QString("lndmrks0.csv"));
+    const std::string csv = test_support::readFile(folder / "lndmrks0.csv");
+    QVERIFY(csv.starts_with("record,id,"));
+    QCOMPARE(status()->outcome(), QString("Exported 6 landmarks to lndmrks0.csv"));
+    fs::remove(folder / "lndmrks0.csv");
+}
+
+void DesktopEditorTest::importTakesEverySupportedFile()
+{
+    QVERIFY(showAndLoad());
+    prompter.queueFile(QString::fromStdString((folder / "out.csv").string()));
+    find<QAction>("ExportLandmarks")->trigger();
+    prompter.queueFile(QString::fromStdString((folder / "out.geojson").string()));
+    find<QAction>("ExportLandmarks")->trigger();
+    // Extensions that name no format: the content tells.
+    fs::copy_file(folder / "out.csv", folder / "csv.txt", fs::copy_options::overwrite_existing);
+    fs::copy_file(folder / "out.geojson", folder / "json.txt", fs::copy_options::overwrite_existing);
+    const lmT before = state().lmSet;
+    for (const char *name : {"csv.txt", "json.txt"}) {
+        prompter.clear();
+        prompter.queueFile(QString::fromStdString((folder / name).string()));
+        find<QAction>("ImportLandmarks")->trigger();
+        QCOMPARE(prompter.shown().front().request.filter,
+                 QString("All supported|*.geojson *.json *.csv|GeoJSON|*.geojson *.json|CSV|*.csv"));
+        QCOMPARE(prompter.messages(), QStringList());
+        QCOMPARE(state().lmSet.recs, before.recs);
+        workingState().modified = false;
+    }
 }
 
 QTEST_MAIN(DesktopEditorTest)
