@@ -15,7 +15,9 @@ struct Tip {
 };
 
 // Controls whose hint is shown as it is (the elevation button, the kind box, "Random angle", its
-// angle box, "Save to txt file") keep that hint and are not listed.
+// angle box, "Save to txt file") keep that hint and are not listed. The navigation list's lines
+// carry tips of their own (a line cut by the list's width shows whole, a de-activated one says
+// so), which a tip of the whole list would stand for on every other line.
 constexpr Tip kTips[] = {
     // The main window.
     {"Form1", "loadpic", "Loads the chosen map's picture and its landmarks from the template folder"},
@@ -24,7 +26,6 @@ constexpr Tip kTips[] = {
     {"Form1", "autoload", "Loads the map's own picture; unchecked, asks for a picture"},
     {"Form1", "gs", "The Island map's scale factor"},
     {"Form1", "gstxt", "The Island map's scale as computed"},
-    {"Form1", "lmpicklist", "The landmarks: click one to show its details (type to jump to a name)"},
     {"Form1", "LMdata", "The selected landmark's details"},
     {"Form1", "side", "The landmark's side (in edit mode)"},
     {"Form1", "Lotype", "The landmark's type (in edit mode)"},

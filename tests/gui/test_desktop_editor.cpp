@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 
 #include "landmarks/landmark_file.h"
 #include "mainwindow/file_menu.h"
+#include "mainwindow/finder_window.h"
 #include "mainwindow/status_bar.h"
+#include "mainwindow/window_settings.h"
 #include "test_selection_fixture.h"
 
 using namespace selection_test;
@@ -58,10 +62,31 @@ private slots:
     void recentFilesListFilesLoadedAndSaved();
     void exportNameFollowsTheFilter();
     void importTakesEverySupportedFile();
+    void secondStartRestoresWhatTheFirstLeft();
+    void unusableSettingsGiveTheStatedWindow_data();
+    void unusableSettingsGiveTheStatedWindow();
+    void toolWindowsStayAboveAndFollowTheSet();
 
 private:
     fs::path templateFile() const { return folder / "LMdefault" / "lndmrks0.mlf"; }
     EditorStatusBar *status() { return form().editorStatusBar(); }
+    // The settings of a test live in its own folder, never in the user's.
+    QString settingsFile() const { return QString::fromStdString((folder / "settings" / "lmedit.ini").string()); }
+    WindowSettings *startWithSettings()
+    {
+        auto *settings = new WindowSettings(settingsFile(), form());
+        settings->restore();
+        return settings;
+    }
+    void expectStatedWindow()
+    {
+        QCOMPARE(form().pos(), QPoint(156, 41));
+        QCOMPARE(form().size(), QSize(956, 760 + form().statusBar()->height()));
+        QCOMPARE(find<QComboBox>("mapchoice")->currentIndex(), 0);
+        QCOMPARE(find<QComboBox>("mlfORmbf")->currentIndex(), 0);
+        QCOMPARE(find<QComboBox>("LMtemplate")->currentIndex(), 0);
+        QVERIFY(form().fileMenu()->recentFiles().empty());
+    }
     std::string original_;
 };
 
@@ -120,6 +145,7 @@ void DesktopEditorTest::statusBarFollowsThePointer()
 }
 
 // Every control a user can see in the three windows says what it does; the stated captions stay.
+// The map's tooltip names the landmark last clicked, and the list's lines have tips of their own.
 void DesktopEditorTest::everyControlHasATooltip()
 {
     const QList<QWidget *> all = {&form(), windows.loview.get(), windows.loeditor.get()};
@@ -127,7 +153,7 @@ void DesktopEditorTest::everyControlHasATooltip()
     for (QWidget *window : all) {
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (w->objectName().isEmpty() || w == form().centralWidget() || w->window() != window || !w->isVisibleTo(window) ||
-                qobject_cast<QLabel *>(w) || w->objectName() == "Image1" ||
+                qobject_cast<QLabel *>(w) || w->objectName() == "Image1" || w->objectName() == "lmpicklist" ||
                 w->objectName().startsWith("qt_") || w->objectName().endsWith("Contents") ||
                 qobject_cast<QMenuBar *>(w) || qobject_cast<QStatusBar *>(w) || qobject_cast<QMenu *>(w))
                 continue;
@@ -353,6 +379,120 @@ void DesktopEditorTest::importTakesEverySupportedFile()
         QCOMPARE(state().lmSet.recs, before.recs);
         workingState().modified = false;
     }
+}
+
+void DesktopEditorTest::secondStartRestoresWhatTheFirstLeft()
+{
+    fs::remove_all(folder / "settings");
+    fs::create_directories(folder / "Desert");
+    writeLandmarkFile(folder / "Desert" / "lndmrks1.mlf", {{49.0f, 3.0f, 7, 0, 0, 0, 0, "Sand"}});
+    createWindows(); // the template scan now finds Desert
+    WindowSettings *settings = startWithSettings(); // no file yet: the window as it always starts
+    expectStatedWindow();
+
+    form().show();
+    QVERIFY(showAndLoad());
+    form().move(60, 50);
+    form().resize(1000, 820);
+    find<QComboBox>("LMtemplate")->setCurrentIndex(1);
+    find<QComboBox>("mapchoice")->setCurrentIndex(1);
+    find<QComboBox>("mlfORmbf")->setCurrentIndex(1);
+    find<QAction>("Find1")->trigger();
+    auto *finder = form().findChild<FinderWindow *>("finder");
+    QTest::keyClicks(finder->findChild<QLineEdit *>("findtext"), "Rei");
+    finder->move(300, 200);
+    finder->resize(400, 380);
+    prompter.queueFile(QString::fromStdString((folder / "exchange" / "m.csv").string()));
+    fs::create_directories(folder / "exchange");
+    find<QAction>("ExportLandmarks")->trigger();
+    settings->save();
+    fs::remove_all(folder / "exchange");
+
+    createWindows(); // a second start over the same settings
+    startWithSettings();
+    QCOMPARE(form().pos(), QPoint(60, 50));
+    QCOMPARE(form().size(), QSize(1000, 820));
+    QCOMPARE(find<QComboBox>("LMtemplate")->currentText(), QString("Desert"));
+    QCOMPARE(find<QComboBox>("mapchoice")->currentIndex(), 1);
+    QCOMPARE(find<QComboBox>("mlfORmbf")->currentIndex(), 1);
+    QCOMPARE(windows.document->document().choice().mapPosition, 1); // the document follows the boxes
+    QCOMPARE(form().fileMenu()->recentFiles(), std::vector<fs::path>({templateFile()}));
+    QCOMPARE(form().fileMenu()->exchangeFolder(), std::optional<fs::path>(folder / "exchange"));
+    find<QAction>("Find1")->trigger();
+    finder = form().findChild<FinderWindow *>("finder");
+    QCOMPARE(finder->findChild<QLineEdit *>("findtext")->text(), QString("Rei"));
+    QCOMPARE(finder->pos(), QPoint(300, 200));
+    QCOMPARE(finder->size(), QSize(400, 380));
+
+    // A place off every screen is not taken; the size is.
+    {
+        QSettings raw(settingsFile(), QSettings::IniFormat);
+        raw.setValue("main/pos", QPoint(-30000, -30000));
+    }
+    createWindows();
+    startWithSettings();
+    QCOMPARE(form().pos(), QPoint(156, 41));
+    QCOMPARE(form().size(), QSize(1000, 820));
+    fs::remove_all(folder / "Desert");
+    fs::remove_all(folder / "settings");
+}
+
+void DesktopEditorTest::unusableSettingsGiveTheStatedWindow_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("damaged") << QByteArray("\x01\x02[main\x00pos=\xff\xfe@Point(\n\x00\x00", 20);
+    QTest::newRow("another version")
+        << QByteArray("[General]\nversion=2\n[main]\npos=@Point(10 10)\nsize=@Size(900 700)\n[choice]\nmap=3\n");
+    QTest::newRow("wrong values")
+        << QByteArray("[General]\nversion=1\n[main]\npos=left\nsize=big\n[choice]\nmap=9\nkind=-4\ntemplate=Nowhere\n");
+}
+
+void DesktopEditorTest::unusableSettingsGiveTheStatedWindow()
+{
+    QFETCH(QByteArray, content);
+    fs::remove_all(folder / "settings");
+    if (!content.isEmpty()) {
+        fs::create_directories(folder / "settings");
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    startWithSettings();
+    expectStatedWindow();
+    QCOMPARE(prompter.shown().size(), std::size_t{0}); // ignored without a word
+    fs::remove_all(folder / "settings");
+}
+
+void DesktopEditorTest::toolWindowsStayAboveAndFollowTheSet()
+{
+    QVERIFY(showAndLoad());
+    find<QAction>("Find1")->trigger();
+    auto *finder = form().findChild<FinderWindow *>("finder");
+    QVERIFY(finder->windowFlags().testFlag(Qt::Tool)); // a tool window of the main window: above it
+    QCOMPARE(finder->parentWidget(), &form());
+    QTest::keyClicks(finder->findChild<QLineEdit *>("findtext"), "Reims");
+    QCOMPARE(finder->results(), std::vector<int>({1}));
+
+    // A rename shows at once; its undo too.
+    clickList(0);
+    QTest::mouseClick(find<QPushButton>("edLM"), Qt::LeftButton);
+    auto *name = find<QLineEdit>("lndmrkname");
+    name->setFocus(Qt::MouseFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, "Rheims");
+    QTest::keyClick(name, Qt::Key_Tab); // leaving the box takes the name
+    QCOMPARE(QString::fromStdString(state().lmSet.recs[1].nameText()), QString("Rheims"));
+    QCOMPARE(finder->results(), std::vector<int>());
+    find<QAction>("Undo1")->trigger();
+    QCOMPARE(finder->results(), std::vector<int>({1}));
+
+    find<QAction>("Validate1")->trigger();
+    QWidget *problems = form().findChild<QWidget *>("problems");
+    QVERIFY(problems && problems->windowFlags().testFlag(Qt::Tool));
+    find<QAction>("UndoHistory1")->trigger();
+    QWidget *history = form().findChild<QWidget *>("UndoHistory");
+    QVERIFY(history && history->windowFlags().testFlag(Qt::Tool));
 }
 
 QTEST_MAIN(DesktopEditorTest)
