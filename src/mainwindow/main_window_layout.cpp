@@ -17,6 +17,7 @@
 #include "landmarks/template_folders.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/file_menu.h"
+#include "mainwindow/navigation_lines.h"
 #include "mainwindow/status_bar.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
@@ -27,19 +28,6 @@
 namespace vandor {
 
 namespace {
-
-// The list box draws every line at the stated item height.
-class FixedHeightDelegate : public QStyledItemDelegate {
-public:
-    FixedHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-    }
-
-private:
-    int height_;
-};
 
 template <class W> W *place(W *widget, const char *name, int x, int y, int w, int h)
 {
@@ -171,7 +159,10 @@ void TForm1::buildControls()
     lmpicklist = place(new QListWidget(p), "lmpicklist", 560, 40, 129, 393);
     lmpicklist->setFont(sansFont(11));
     lmpicklist->setUniformItemSizes(true);
-    lmpicklist->setItemDelegate(new FixedHeightDelegate(13, lmpicklist));
+    lmpicklist->setItemDelegate(new NavigationLineDelegate(13, state_.lmSet, lmpicklist));
+    // A de-activation, its undo or a load greys or brightens lines whose text stays the same.
+    connect(&document_, &DocumentSignals::changed, lmpicklist->viewport(),
+            [view = lmpicklist->viewport()] { view->update(); });
     lmpicklist->setSelectionMode(QAbstractItemView::SingleSelection);
 
     LMdata = place(new QPlainTextEdit(QStringLiteral("LMdata"), p), "LMdata", 712, 88, 217, 145);

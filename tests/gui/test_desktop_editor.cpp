@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QToolTip>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -13,6 +14,7 @@
 #include "landmarks/landmark_file.h"
 #include "mainwindow/file_menu.h"
 #include "mainwindow/finder_window.h"
+#include "mainwindow/navigation_lines.h"
 #include "mainwindow/status_bar.h"
 #include "mainwindow/window_settings.h"
 #include "test_selection_fixture.h"
@@ -66,6 +68,7 @@ private slots:
     void unusableSettingsGiveTheStatedWindow_data();
     void unusableSettingsGiveTheStatedWindow();
     void toolWindowsStayAboveAndFollowTheSet();
+    void deactivatedLinesAreGreyed();
 
 private:
     fs::path templateFile() const { return folder / "LMdefault" / "lndmrks0.mlf"; }
@@ -493,6 +496,52 @@ void DesktopEditorTest::toolWindowsStayAboveAndFollowTheSet()
     find<QAction>("UndoHistory1")->trigger();
     QWidget *history = form().findChild<QWidget *>("UndoHistory");
     QVERIFY(history && history->windowFlags().testFlag(Qt::Tool));
+}
+
+namespace {
+
+// The darkest pixel (least sum of red, green and blue) of a line of the list as painted: the ink
+// of its text.
+int darkestInk(QListWidget *list, int row)
+{
+    list->doItemsLayout(); // laid out now, not when the event loop comes round
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect line = list->visualItemRect(list->item(row)) & shot.rect();
+    int darkest = 3 * 255;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            darkest = std::min(darkest, qRed(p) + qGreen(p) + qBlue(p));
+        }
+    return darkest;
+}
+
+} // namespace
+
+void DesktopEditorTest::deactivatedLinesAreGreyed()
+{
+    QVERIFY(showAndLoad());
+    auto *list = find<QListWidget>("lmpicklist");
+    QCOMPARE(list->item(3)->text(), QString("4 Deactivated")); // the text stays as it is
+    const int active = darkestInk(list, 4);
+    QVERIFY2(darkestInk(list, 3) > active + 100,
+             qPrintable(QString("%1 %2").arg(darkestInk(list, 3)).arg(active)));
+
+    const QPoint at = list->visualItemRect(list->item(3)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &help);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), NavigationLineDelegate::kDeactivatedTip);
+    QToolTip::hideText();
+
+    // Activated again, the line is drawn as the others; undone, greyed again.
+    clickList(3);
+    QTest::mouseClick(find<QPushButton>("remLM"), Qt::LeftButton);
+    QVERIFY(state().lmSet.recs[4].isActive());
+    clickList(0);
+    QVERIFY(darkestInk(list, 3) < active + 30); // black ink, as on the other lines
+    find<QAction>("Undo1")->trigger();
+    QVERIFY(darkestInk(list, 3) > active + 100);
 }
 
 QTEST_MAIN(DesktopEditorTest)
