@@ -38,6 +38,7 @@ namespace vandor {
 struct RecoveryCopy;
 class EditorStatusBar;
 class FileMenu;
+class MeasureTool;
 class FinderWindow;
 class HistoryWindow;
 class MapImageWidget;
@@ -72,6 +73,7 @@ public:
     const LandmarkSymbols &symbols() const { return symbols_; }
     EditorStatusBar *editorStatusBar() const { return status_; }
     FileMenu *fileMenu() const { return fileMenu_; }
+    MeasureTool *measureTool() const { return measure_; }
     // Reads `file` as the set of `map` and `kind` (main_window_open.cpp): the boxes show them, the
     // map's picture is loaded as "Load this map" loads it, and Ctrl+S saves back to `file`. Asks
     // first about unsaved changes; false when cancelled or the file could not be read.
@@ -238,6 +240,7 @@ private:
     std::filesystem::path templateFolderPath() const;
     EditorStatusBar *status_ = nullptr; // under the stated client area
     FileMenu *fileMenu_ = nullptr;
+    MeasureTool *measure_ = nullptr;
     int statusHeight_ = 0;              // what the window grows by for it
     static constexpr int kStatedWidth = 956, kStatedHeight = 760; // without the status bar
 

@@ -17,6 +17,7 @@
 #include "landmarks/template_folders.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/file_menu.h"
+#include "mainwindow/measure_tool.h"
 #include "mainwindow/navigation_lines.h"
 #include "mainwindow/status_bar.h"
 #include "platform/controls.h"
@@ -252,6 +253,8 @@ void TForm1::buildControls()
     connect(ScrollBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { zinzout->popup(ScrollBox1->mapToGlobal(at)); });
     buildSetPositionItems(menu); // after the pop-up: it has an item there too
+    measure_ = new MeasureTool(document_, *Image1, *status_, menu->findChild<QMenu *>(QStringLiteral("EditMenu")),
+                               ScrollBox1);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

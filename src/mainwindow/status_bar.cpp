@@ -29,11 +29,15 @@ EditorStatusBar::EditorStatusBar(DocumentSignals &document, QWidget *parent)
     file_ = part(this, "statusFile");
     outcome_ = part(this, "statusOutcome");
     pointer_ = part(this, "statusPointer");
+    measure_ = part(this, "statusMeasure");
+    measure_->setToolTip(QStringLiteral("Distance and bearing of the measure on the map (Edit > Measure)"));
+    measure_->hide();
     file_->setToolTip(QStringLiteral("The file the landmarks were read from and Ctrl+S saves to"));
     outcome_->setToolTip(QStringLiteral("What the last file action did"));
     pointer_->setToolTip(QStringLiteral("Latitude and longitude under the pointer"));
     addWidget(file_);
     addWidget(outcome_, 1);
+    addPermanentWidget(measure_);
     addPermanentWidget(pointer_);
     // One line of text high whatever it shows, so the window's height is known before it shows.
     setFixedHeight(fontMetrics().height() + 8);
@@ -87,6 +91,17 @@ void EditorStatusBar::reportFileAction(FileAction action, int count, const std::
 void EditorStatusBar::showOutcome(const QString &text)
 {
     outcome_->setText(text);
+}
+
+void EditorStatusBar::showMeasure(const QString &text)
+{
+    measure_->setText(text);
+    measure_->setVisible(!text.isEmpty());
+}
+
+QString EditorStatusBar::measureText() const
+{
+    return measure_->text();
 }
 
 QString EditorStatusBar::outcome() const

@@ -29,6 +29,9 @@ public:
     void reportFileAction(FileAction action, int count, const std::filesystem::path &file);
     // Any other outcome, in words.
     void showOutcome(const QString &text);
+    // What a measure on the map shows; empty hides it.
+    void showMeasure(const QString &text);
+    QString measureText() const;
     QString outcome() const;
     QString fileText() const;
     QString pointerText() const;
@@ -51,6 +54,7 @@ private:
     QLabel *file_;
     QLabel *outcome_;
     QLabel *pointer_;
+    QLabel *measure_;
     MapImageWidget *map_ = nullptr;
 };
 

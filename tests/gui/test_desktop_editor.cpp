@@ -3,6 +3,8 @@
 // and the measure tool.
 
 #include <QApplication>
+
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -14,9 +16,11 @@
 #include "landmarks/landmark_file.h"
 #include "mainwindow/file_menu.h"
 #include "mainwindow/finder_window.h"
+#include "mainwindow/measure_tool.h"
 #include "mainwindow/navigation_lines.h"
 #include "mainwindow/status_bar.h"
 #include "mainwindow/window_settings.h"
+#include "support/tool_run.h"
 #include "test_selection_fixture.h"
 
 using namespace selection_test;
@@ -69,6 +73,10 @@ private slots:
     void unusableSettingsGiveTheStatedWindow();
     void toolWindowsStayAboveAndFollowTheSet();
     void deactivatedLinesAreGreyed();
+    void bearings_data();
+    void bearings();
+    void measureBetweenTwoLandmarks();
+    void measureChangesNothingAndEnds();
 
 private:
     fs::path templateFile() const { return folder / "LMdefault" / "lndmrks0.mlf"; }
@@ -542,6 +550,101 @@ void DesktopEditorTest::deactivatedLinesAreGreyed()
     QVERIFY(darkestInk(list, 3) < active + 30); // black ink, as on the other lines
     find<QAction>("Undo1")->trigger();
     QVERIFY(darkestInk(list, 3) > active + 100);
+}
+
+void DesktopEditorTest::bearings_data()
+{
+    QTest::addColumn<double>("lat1");
+    QTest::addColumn<double>("lon1");
+    QTest::addColumn<double>("lat2");
+    QTest::addColumn<double>("lon2");
+    QTest::addColumn<double>("bearing");
+    QTest::newRow("north") << 49.0 << 3.0 << 49.5 << 3.0 << 0.0;
+    QTest::newRow("south") << 49.5 << 3.0 << 49.0 << 3.0 << 180.0;
+    QTest::newRow("east on the equator") << 0.0 << 3.0 << 0.0 << 4.0 << 90.0;
+    QTest::newRow("west on the equator") << 0.0 << 4.0 << 0.0 << 3.0 << 270.0;
+    // From (0, 0) to (45, 45): tan b = sin 45 cos 45 / sin 45 = 1 / sqrt 2, b = 35.2644 degrees.
+    QTest::newRow("north-east") << 0.0 << 0.0 << 45.0 << 45.0 << 35.2644;
+}
+
+void DesktopEditorTest::bearings()
+{
+    QFETCH(double, lat1);
+    QFETCH(double, lon1);
+    QFETCH(double, lat2);
+    QFETCH(double, lon2);
+    QFETCH(double, bearing);
+    const long double b = bearingDegrees(lat1, lon1, lat2, lon2);
+    QVERIFY2(std::fabs(static_cast<double>(b) - bearing) < 1e-4, qPrintable(QString::number(double(b))));
+}
+
+// Two clicks on two landmarks: the status bar shows the great-circle distance of their positions,
+// the very number lmtool's distance gives.
+void DesktopEditorTest::measureBetweenTwoLandmarks()
+{
+    QVERIFY(showAndLoad());
+    const std::vector<Rec> &recs = marneRecords();
+    find<QScrollArea>("ScrollBox1")->setFocus();
+    QTest::keyClick(find<QScrollArea>("ScrollBox1"), Qt::Key_M);
+    MeasureTool *measure = form().measureTool();
+    QVERIFY(measure->active());
+    pressMap(viewPos(recs[0]) + QPoint(3, -2)); // near Reims' symbol: Reims itself
+    pressMap(viewPos(recs[2]));                 // Epernay gare
+    QCOMPARE(measure->first()->landmark, 1);
+    QCOMPARE(measure->second()->landmark, 3);
+    const long double km = greatCircleKm(recs[0].lat, recs[0].lon, recs[2].lat, recs[2].lon);
+    QCOMPARE(*measure->distanceKm(), km);
+    QVERIFY(status()->measureText().startsWith(QStringLiteral("Distance %1 km, bearing ").arg(double(km), 0, 'f', 3)));
+
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.18Lg\n", km);
+    // Each position's single written out whole (a single's decimal expansion ends), so that lmtool
+    // reads exactly the value the record holds.
+    const auto fixed = [](float v) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%.60Lg", static_cast<long double>(v));
+        return std::string(text);
+    };
+    const test_support::ToolRun run = test_support::runTool(
+        LMTOOL_PATH, {"distance", fixed(recs[0].lat), fixed(recs[0].lon), fixed(recs[2].lat), fixed(recs[2].lon)});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, std::string(shown));
+
+    // The line is drawn over the map, not into it.
+    auto *line = find<QWidget>("measureline");
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->size(), image()->size());
+}
+
+void DesktopEditorTest::measureChangesNothingAndEnds()
+{
+    QVERIFY(showAndLoad());
+    clickList(1);
+    const QImage bitmap = windows.form->pictures().working().copy();
+    const std::size_t steps = windows.document->history().size();
+    find<QAction>("Measure1")->trigger();
+    pressMap(viewPos(marneRecords()[0]));
+    pressMap(QPoint(1500, 1200));
+    QVERIFY(form().measureTool()->distanceKm().has_value());
+    QCOMPARE(form().measureTool()->second()->landmark, 0);
+    QCOMPARE(state().selLM, 2); // the click on Reims selected nothing
+    QVERIFY(!state().modified);
+    QCOMPARE(windows.document->history().size(), steps);
+    QCOMPARE(windows.form->pictures().working(), bitmap); // nothing painted into the map
+
+    QTest::keyClick(&form(), Qt::Key_Escape);
+    QVERIFY(!form().measureTool()->active());
+    QVERIFY(!find<QWidget>("measureline")->isVisible());
+    QCOMPARE(status()->measureText(), QString());
+    pressMap(viewPos(marneRecords()[0])); // selects again
+    QCOMPARE(state().selLM, 1);
+
+    // Typed into a box, M is a letter, not the measure.
+    auto *comment = find<QLineEdit>("comment");
+    comment->setFocus();
+    QTest::keyClick(comment, Qt::Key_M);
+    QVERIFY(!form().measureTool()->active());
+    QVERIFY(comment->text().endsWith("m"));
 }
 
 QTEST_MAIN(DesktopEditorTest)
