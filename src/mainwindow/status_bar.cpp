@@ -140,6 +140,11 @@ QString EditorStatusBar::recordCount(int count) const
 
 void EditorStatusBar::showFile(const std::optional<std::filesystem::path> &file)
 {
+    // Every step of the document lands here: the path is worked out only when the file changed.
+    if (shownFileSet_ && file == shownFile_)
+        return;
+    shownFileSet_ = true;
+    shownFile_ = file;
     file_->setText(file ? displayPath(*file) : QStringLiteral("No file"));
 }
 

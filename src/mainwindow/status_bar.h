@@ -56,6 +56,8 @@ private:
     QLabel *pointer_;
     QLabel *measure_;
     MapImageWidget *map_ = nullptr;
+    std::optional<std::filesystem::path> shownFile_;
+    bool shownFileSet_ = false;
 };
 
 } // namespace vandor
