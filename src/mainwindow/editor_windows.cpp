@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "mainwindow/control_tips.h"
 #include "platform/updown.h"
 
 namespace vandor {
@@ -20,6 +21,9 @@ EditorWindows createEditorWindows(const std::filesystem::path &programFolder, Pr
     w.form->setLoView(w.loview.get());
     w.form->setAboutWindow(w.about.get());
     w.loview->setDetailViewer(w.loeditor.get());
+    for (QWidget *window : {static_cast<QWidget *>(w.form.get()), static_cast<QWidget *>(w.loview.get()),
+                            static_cast<QWidget *>(w.loeditor.get())})
+        addControlTips(window);
 
     // The main window's LO view controls: "View Lo file" opens the view; the square size up-down
     // hands the view its position before each step.

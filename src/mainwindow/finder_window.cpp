@@ -82,7 +82,7 @@ private:
 };
 
 FinderWindow::FinderWindow(const lmT &set, std::function<LandmarkKind()> kind, QWidget *parent)
-    : QWidget(parent, Qt::Window), set_(set), kind_(std::move(kind))
+    : QWidget(parent, Qt::Tool), set_(set), kind_(std::move(kind))
 {
     setObjectName(QStringLiteral("finder"));
     setWindowTitle(QStringLiteral("Find"));

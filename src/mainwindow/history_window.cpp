@@ -54,7 +54,7 @@ void HistoryModel::refresh()
 }
 
 HistoryWindow::HistoryWindow(DocumentSignals &document, QWidget *parent)
-    : QWidget(parent, Qt::Window), document_(document), model_(new HistoryModel(document, this)),
+    : QWidget(parent, Qt::Tool), document_(document), model_(new HistoryModel(document, this)),
       view_(new QListView(this))
 {
     setObjectName(QStringLiteral("UndoHistory"));

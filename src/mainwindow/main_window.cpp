@@ -24,7 +24,9 @@
 #include "landmarks/template_folders.h"
 #include "landmarks/text_report.h"
 #include "loview/lo_view.h"
+#include "mainwindow/file_menu.h"
 #include "mainwindow/map_drawing.h"
+#include "mainwindow/status_bar.h"
 #include "objects/lo_file_list.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
@@ -229,6 +231,7 @@ void TForm1::getapic()
         document_.announce(read->report);
         showLoadedSet(read->elevationCaption, read->listLines);
         comment->setText(fromCp1252(read->comment));
+        status_->reportFileAction(EditorStatusBar::FileAction::Loaded, state_.lmSet.count(), *plan.landmarkFile);
     }
     showMapPicture(plan, *picture);
 }
@@ -330,10 +333,25 @@ void TForm1::paint(const QImage *clean, int k, bool changedOnly)
 
 void TForm1::saveAsClick()
 {
-    // The save button's dialog, asked first about a set with errors; the stated button itself,
-    // and the save offered before a close or a load, go straight to the dialog.
-    if (confirmSaveWithProblems())
-        savelndmrks();
+    // Asked first about a set with errors (the stated button goes straight to its own dialog);
+    // the dialog proposes the open set's file, and Ctrl+S then saves to the file chosen.
+    takeTypedText();
+    if (!confirmSaveWithProblems())
+        return;
+    const std::optional<QString> file = prompter_.saveFileName(fileMenu_->saveAsRequest());
+    if (!file)
+        return;
+    const std::optional<std::string> text = commentForSave();
+    if (!text)
+        return;
+    const std::filesystem::path path = pathFromQString(*file);
+    if (const Result<void> saved = document_.save(path, *text).result; !saved) {
+        prompter_.message(QString::fromStdString(saved.error().message()));
+    } else {
+        document_.document().setSourceFile(path);
+        status_->reportFileAction(EditorStatusBar::FileAction::Saved, state_.lmSet.count(), path);
+    }
+    recheckProblems();
 }
 
 void TForm1::savelndmrks()
@@ -356,6 +374,8 @@ void TForm1::savelndmrks()
         return;
     if (const Result<void> saved = document_.save(pathFromQString(*file), *text).result; !saved)
         prompter_.message(QString::fromStdString(saved.error().message()));
+    else
+        status_->reportFileAction(EditorStatusBar::FileAction::Saved, state_.lmSet.count(), pathFromQString(*file));
     recheckProblems();
 }
 

@@ -41,6 +41,9 @@ struct Difference;
 enum class DifferenceKind;
 class CompareOverlay;
 class DifferencesWindow;
+class EditorStatusBar;
+class FileMenu;
+class MeasureTool;
 class FinderWindow;
 class HistoryWindow;
 class MapImageWidget;
@@ -73,6 +76,13 @@ public:
     const EditorState &state() const { return state_; }
     const MapPictures &pictures() const { return pictures_; }
     const LandmarkSymbols &symbols() const { return symbols_; }
+    EditorStatusBar *editorStatusBar() const { return status_; }
+    FileMenu *fileMenu() const { return fileMenu_; }
+    MeasureTool *measureTool() const { return measure_; }
+    // Reads `file` as the set of `map` and `kind` (main_window_open.cpp): the boxes show them, the
+    // map's picture is loaded as "Load this map" loads it, and Ctrl+S saves back to `file`. Asks
+    // first about unsaved changes; false when cancelled or the file could not be read.
+    bool openLandmarkFile(const std::filesystem::path &file, int map, LandmarkKind kind);
 
     // The choice of the boxes as the document holds it.
     int mapIndex();              // mapchoice; the last valid one when typed text matches none
@@ -245,6 +255,11 @@ private:
     // `changedOnly`: the repaint of the changed rows (k is -1 and `clean` the clean picture).
     void paint(const QImage *clean, int k, bool changedOnly = false);
     std::filesystem::path templateFolderPath() const;
+    EditorStatusBar *status_ = nullptr; // under the stated client area
+    FileMenu *fileMenu_ = nullptr;
+    MeasureTool *measure_ = nullptr;
+    int statusHeight_ = 0;              // what the window grows by for it
+    static constexpr int kStatedWidth = 956, kStatedHeight = 760; // without the status bar
 
     DocumentSignals &document_;
     const std::filesystem::path &programFolder_;

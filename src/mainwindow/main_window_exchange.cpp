@@ -1,5 +1,6 @@
 // The "File" menu's Export... and Import...: the landmark set to and from GeoJSON (GIS tools) and
-// CSV (spreadsheets), the format chosen by the file's extension. An import replaces the set as a
+// CSV (spreadsheets), the format chosen by the file's extension (an import whose extension names
+// neither, by its content). An import replaces the set as a
 // map load does and leaves it as unsaved changes; a CSV brings no header, so the current one stays.
 
 #include <QAction>
@@ -12,7 +13,9 @@
 #include "editor/map_load.h"
 #include "editor/start_lists.h"
 #include "exchange/landmark_exchange.h"
+#include "mainwindow/file_menu.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/status_bar.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
 #include "platform/prompter.h"
@@ -33,13 +36,14 @@ std::optional<ExchangeFormat> formatOfFile(const std::filesystem::path &file)
     return std::nullopt;
 }
 
-FileDialogRequest exchangeDialog(const QString &title)
+// A file whose extension names neither format: GeoJSON when its first character that is not
+// blank opens a JSON object or array, CSV otherwise.
+ExchangeFormat formatOfText(std::string_view text)
 {
-    FileDialogRequest request;
-    request.title = title;
-    request.filter = QStringLiteral("GeoJSON|*.geojson|CSV|*.csv");
-    request.defaultExtension = QStringLiteral("geojson");
-    return request;
+    const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (first != std::string_view::npos && (text[first] == '{' || text[first] == '['))
+        return ExchangeFormat::GeoJson;
+    return ExchangeFormat::Csv;
 }
 
 const QString kWhichFormat = QStringLiteral("Choose a file name ending in .geojson or .csv.");
@@ -73,8 +77,7 @@ void TForm1::buildExchangeMenu(QMenuBar *bar)
 
 void TForm1::exportLandmarks()
 {
-    const std::optional<QString> chosen =
-        prompter_.saveFileName(exchangeDialog(QStringLiteral("Export landmarks")));
+    const std::optional<QString> chosen = prompter_.saveFileName(fileMenu_->exportRequest());
     if (!chosen)
         return;
     const std::filesystem::path file = pathFromQString(*chosen);
@@ -90,20 +93,16 @@ void TForm1::exportLandmarks()
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
     if (Result<void> written = writeFileAtomically(file, std::span(bytes, text.size())); !written)
         prompter_.message(QString::fromStdString(written.error().message()));
+    else
+        status_->reportFileAction(EditorStatusBar::FileAction::Exported, state_.lmSet.count(), file);
 }
 
 void TForm1::importLandmarks()
 {
-    const std::optional<QString> chosen =
-        prompter_.openFileName(exchangeDialog(QStringLiteral("Import landmarks")));
+    const std::optional<QString> chosen = prompter_.openFileName(fileMenu_->importRequest());
     if (!chosen)
         return;
     const std::filesystem::path file = pathFromQString(*chosen);
-    const std::optional<ExchangeFormat> format = formatOfFile(file);
-    if (!format) {
-        prompter_.message(kWhichFormat);
-        return;
-    }
     // The file is read and checked whole before anything is asked or replaced.
     const Result<Bytes> bytes = readWholeFile(file);
     if (!bytes) {
@@ -111,9 +110,10 @@ void TForm1::importLandmarks()
         return;
     }
     const std::string_view text(reinterpret_cast<const char *>(bytes->data()), bytes->size());
+    const ExchangeFormat format = formatOfFile(file).value_or(formatOfText(text));
     const std::string name = file.filename().string();
     Result<ImportedSet> imported =
-        *format == ExchangeFormat::GeoJson ? importGeoJson(text, name) : importCsv(text, name);
+        format == ExchangeFormat::GeoJson ? importGeoJson(text, name) : importCsv(text, name);
     if (!imported) {
         prompter_.message(QString::fromStdString(imported.error().message()));
         return;
@@ -127,6 +127,7 @@ void TForm1::importLandmarks()
     if (imported->header)
         comment->setText(fromCp1252(headerComment(header)));
     draw(-1);
+    status_->reportFileAction(EditorStatusBar::FileAction::Imported, state_.lmSet.count(), file);
 }
 
 } // namespace vandor

@@ -32,6 +32,11 @@ void TForm1::findClick()
             state_.lmSet,
             [this] { return isLandmarkKind() ? LandmarkKind::Landmarks : LandmarkKind::Brigades; }, this);
         connect(finder_, &FinderWindow::recordChosen, this, &TForm1::selectProblemRecord);
+        // The results follow the set: a rename, an undo, a load.
+        connect(&document_, &DocumentSignals::changed, finder_, [this] {
+            if (finder_->isVisible())
+                finder_->refresh();
+        });
     }
     finder_->refresh();
     finder_->show();

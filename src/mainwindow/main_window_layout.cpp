@@ -16,6 +16,10 @@
 
 #include "landmarks/template_folders.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/file_menu.h"
+#include "mainwindow/measure_tool.h"
+#include "mainwindow/navigation_lines.h"
+#include "mainwindow/status_bar.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/label.h"
@@ -25,19 +29,6 @@
 namespace vandor {
 
 namespace {
-
-// The list box draws every line at the stated item height.
-class FixedHeightDelegate : public QStyledItemDelegate {
-public:
-    FixedHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-    }
-
-private:
-    int height_;
-};
 
 template <class W> W *place(W *widget, const char *name, int x, int y, int w, int h)
 {
@@ -109,7 +100,11 @@ void TForm1::buildControls()
     setWindowTitle(QStringLiteral("Vandor Land Mark Editor"));
     setFont(sansFont(11));
     move(156, 41);
-    resize(956, 760);
+    // The status bar sits under the stated client area: the window grows by its height.
+    status_ = new EditorStatusBar(document_, this);
+    setStatusBar(status_);
+    statusHeight_ = status_->height();
+    resize(kStatedWidth, kStatedHeight + statusHeight_);
 
     QMenuBar *menu = menuBar();
     menu->setObjectName(QStringLiteral("MainMenu1"));
@@ -122,6 +117,7 @@ void TForm1::buildControls()
     buildHistoryMenu(menu);
     buildValidationMenu(menu);
     buildFinderMenu(menu);
+    fileMenu_ = new FileMenu(*this, document_, prompter_, *status_, menu->findChild<QMenu *>(QStringLiteral("FileMenu")));
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -156,6 +152,7 @@ void TForm1::buildControls()
     Image1->setBitmap(&pictures_.working());
     Image1->resize(545, 545);
     ScrollBox1->setWidget(Image1);
+    status_->watchMap(Image1);
 
     loadpic = button(p, "loadpic", 816, 8, 129, 17, "Load this map");
     setHint(loadpic, QStringLiteral("Must be 640x480 or a multiple!!"), false);
@@ -164,7 +161,10 @@ void TForm1::buildControls()
     lmpicklist = place(new QListWidget(p), "lmpicklist", 560, 40, 129, 393);
     lmpicklist->setFont(sansFont(11));
     lmpicklist->setUniformItemSizes(true);
-    lmpicklist->setItemDelegate(new FixedHeightDelegate(13, lmpicklist));
+    lmpicklist->setItemDelegate(new NavigationLineDelegate(13, state_.lmSet, lmpicklist));
+    // A de-activation, its undo or a load greys or brightens lines whose text stays the same.
+    connect(&document_, &DocumentSignals::changed, lmpicklist->viewport(),
+            [view = lmpicklist->viewport()] { view->update(); });
     lmpicklist->setSelectionMode(QAbstractItemView::SingleSelection);
 
     LMdata = place(new QPlainTextEdit(QStringLiteral("LMdata"), p), "LMdata", 712, 88, 217, 145);
@@ -254,14 +254,16 @@ void TForm1::buildControls()
     connect(ScrollBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { zinzout->popup(ScrollBox1->mapToGlobal(at)); });
     buildSetPositionItems(menu); // after the pop-up: it has an item there too
+    measure_ = new MeasureTool(document_, *Image1, *status_, menu->findChild<QMenu *>(QStringLiteral("EditMenu")),
+                               ScrollBox1);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     // The map takes the room the window gains; the controls right of it and below it move along.
-    const int dw = std::max(0, width() - 956);
-    const int dh = std::max(0, height() - 760);
+    const int dw = std::max(0, width() - kStatedWidth);
+    const int dh = std::max(0, height() - kStatedHeight - statusHeight_);
     for (QWidget *w : centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         const QVariant v = w->property("designGeometry");
         if (!v.isValid())

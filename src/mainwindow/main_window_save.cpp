@@ -13,6 +13,7 @@
 #include "editor/start_lists.h"
 #include "exchange/recovery_copy.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/status_bar.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
 #include "platform/prompter.h"
@@ -59,6 +60,8 @@ void TForm1::saveClick()
         return;
     if (const Result<void> saved = document_.save(*file, *text).result; !saved)
         prompter_.message(QString::fromStdString(saved.error().message()));
+    else
+        status_->reportFileAction(EditorStatusBar::FileAction::Saved, state_.lmSet.count(), *file);
     recheckProblems();
 }
 

@@ -38,7 +38,7 @@ public:
 
 } // namespace
 
-ProblemsWindow::ProblemsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+ProblemsWindow::ProblemsWindow(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("problems"));
     setWindowTitle(QStringLiteral("Problems"));

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +21,30 @@ QString withDefaultExtension(const QString &name, const QString &extension)
     if (last.contains(QLatin1Char('.')))
         return name;
     return name + QLatin1Char('.') + extension;
+}
+
+QString filterExtension(const QString &filter, int index)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (index < 0 || 2 * index + 1 >= parts.size())
+        return {};
+    QString first = parts[2 * index + 1].section(QLatin1Char(';'), 0, 0).section(QLatin1Char(' '), 0, 0);
+    if (!first.startsWith(QStringLiteral("*.")) || first == QStringLiteral("*.*"))
+        return {};
+    return first.mid(2);
+}
+
+QString nameForFilter(const QString &name, const QString &filter, int index)
+{
+    const QString extension = filterExtension(filter, index);
+    if (extension.isEmpty() || name.isEmpty())
+        return name;
+    const QFileInfo info(name);
+    const QString last = info.fileName();
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? last.left(dot) : last;
+    const QString folder = name.left(name.size() - last.size());
+    return folder + base + QLatin1Char('.') + extension;
 }
 
 QStringList nameFiltersFromPairs(const QString &filter)
@@ -127,6 +152,16 @@ std::optional<std::pair<QString, QString>> QtPrompter::askTextPair(const TextPai
     return std::pair{first->text(), second->text()};
 }
 
+std::optional<int> QtPrompter::askChoice(const QString &text, const QStringList &items)
+{
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent_, QApplication::applicationName(), text, items, 0,
+                                                 false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<int>(items.indexOf(chosen));
+}
+
 std::optional<QString> QtPrompter::runFileDialog(const FileDialogRequest &request, bool save)
 {
     QFileDialog dialog(parent_);
@@ -139,14 +174,27 @@ std::optional<QString> QtPrompter::runFileDialog(const FileDialogRequest &reques
     const QStringList filters = nameFiltersFromPairs(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.first());
+        dialog.selectNameFilter(filters.value(request.selectedFilter, filters.first()));
     }
-    dialog.setDefaultSuffix(request.defaultExtension);
+    QString defaultExtension = request.defaultExtension;
+    dialog.setDefaultSuffix(defaultExtension);
     if (!request.presetName.isEmpty())
         dialog.selectFile(request.presetName);
+    if (request.nameFollowsFilter)
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &chosen) {
+            const int index = static_cast<int>(filters.indexOf(chosen));
+            const QString extension = filterExtension(request.filter, index);
+            if (extension.isEmpty())
+                return;
+            defaultExtension = extension;
+            dialog.setDefaultSuffix(extension);
+            const QString current = dialog.selectedFiles().value(0);
+            if (!current.isEmpty() && !QFileInfo(current).isDir())
+                dialog.selectFile(QFileInfo(nameForFilter(current, request.filter, index)).fileName());
+        });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return withDefaultExtension(dialog.selectedFiles().first(), request.defaultExtension);
+    return withDefaultExtension(dialog.selectedFiles().first(), defaultExtension);
 }
 
 } // namespace vandor

@@ -18,6 +18,10 @@ struct FileDialogRequest {
     QString defaultExtension; // without the dot; empty: none
     QString presetName;       // the file name shown when the dialog opens
     QString startFolder;      // empty: the toolkit's choice
+    int selectedFilter = 0;   // the filter pair selected when the dialog opens
+    // Choosing a filter gives the file name that filter's extension (and makes it the default
+    // extension): choosing "CSV|*.csv" turns "marne.geojson" into "marne.csv".
+    bool nameFollowsFilter = false;
 };
 
 // Two texts asked for at once: a small form with a labelled box for each, filled with a starting
@@ -59,11 +63,22 @@ public:
     virtual std::optional<QString> saveFileName(const FileDialogRequest &request) = 0;
     // The two texts as the user left them after OK, or nothing when the user cancels.
     virtual std::optional<std::pair<QString, QString>> askTextPair(const TextPairRequest &request) = 0;
+    // One of `items` chosen from a list under `text`: its position, or nothing when the user
+    // cancels.
+    virtual std::optional<int> askChoice(const QString &text, const QStringList &items) = 0;
 };
 
 // `name` with "." + `extension` added when its last part has no extension of its own and an
 // extension is given ("report" -> "report.txt", "report.log" stays).
 QString withDefaultExtension(const QString &name, const QString &extension);
+
+// The first extension of filter pair `index` of a filter ("CSV|*.csv" gives "csv"); empty when
+// the pair has none (or "*.*").
+QString filterExtension(const QString &filter, int index);
+
+// The file name a dialog shows once filter pair `index` is chosen, for a request whose name
+// follows its filter: `name` with its extension replaced by the pair's (added when it has none).
+QString nameForFilter(const QString &name, const QString &filter, int index);
 
 // "Text|*.txt|Any|*.*" in the toolkit's form: "Text (*.txt)", "Any (*.*)".
 QStringList nameFiltersFromPairs(const QString &filter);
@@ -83,6 +98,7 @@ public:
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
     std::optional<std::pair<QString, QString>> askTextPair(const TextPairRequest &request) override;
+    std::optional<int> askChoice(const QString &text, const QStringList &items) override;
 
 private:
     std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save);

@@ -192,10 +192,12 @@ void ExchangeTest::cancelledDialogsAndUnknownExtensions()
     prompter.queueFile(path("marne.txt"));
     find<QAction>("ExportLandmarks")->trigger();
     QVERIFY(!fs::exists(folder / "marne.txt"));
+    // An import's file is read whatever its extension: its content tells the format.
     prompter.queueFile(path("marne.txt"));
     find<QAction>("ImportLandmarks")->trigger();
-    QCOMPARE(prompter.messages(), QStringList({"Choose a file name ending in .geojson or .csv.",
-                                               "Choose a file name ending in .geojson or .csv."}));
+    QCOMPARE(prompter.messages().size(), 2);
+    QCOMPARE(prompter.messages()[0], QString("Choose a file name ending in .geojson or .csv."));
+    QVERIFY(prompter.messages()[1].startsWith(path("marne.txt") + ": ")); // the system's reason
 }
 
 QTEST_MAIN(ExchangeTest)

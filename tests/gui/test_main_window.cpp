@@ -295,10 +295,11 @@ void MainWindowTest::startUpLists()
     QCOMPARE(form.state().selLM, 0);
     QVERIFY(form.state().lmSet.recs.empty());
 
-    // Hints: shown ones as tooltips; the others kept but not shown.
+    // Hints: shown ones as tooltips; the others kept, and the control tells what it does instead.
     QCOMPARE(find<QPushButton>("Lkey")->toolTip(),
              QString("Lowering Elevation makes landmarks invisible for the L key in Tarvo"));
-    QCOMPARE(find<QPushButton>("loadpic")->toolTip(), QString());
+    QCOMPARE(find<QPushButton>("loadpic")->toolTip(),
+             QString("Loads the chosen map's picture and its landmarks from the template folder"));
     QCOMPARE(find<QPushButton>("loadpic")->property("hint").toString(),
              QString("Must be 640x480 or a multiple!!"));
     QCOMPARE(find<QCheckBox>("hilite")->property("hint").toString(),

@@ -63,8 +63,9 @@ void SaveBackTest::saveHeadsTheFileMenu()
     QStringList items;
     for (QAction *a : find<QMenu>("FileMenu")->actions())
         items << a->text();
-    QCOMPARE(items, QStringList({"Save", "Save as...", "Export...", "Import...", "Compare with...",
-                                 "End comparison"}));
+    // Open and the recent files before it, Quit after a separator at the end.
+    QCOMPARE(items, QStringList({"Open...", "Recent files", "", "Save", "Save as...", "Export...", "Import...",
+                                 "Compare with...", "End comparison", "", "Quit"}));
     auto *save = find<QAction>("Save");
     QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
 }

@@ -1,5 +1,8 @@
 #include "support/scripted_prompter.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vandor {
 
 QStringList ScriptedPrompter::messages() const
@@ -59,10 +62,31 @@ std::optional<QString> ScriptedPrompter::saveFileName(const FileDialogRequest &r
 
 std::optional<QString> ScriptedPrompter::nextFile(const FileDialogRequest &request)
 {
-    const std::optional<QString> name = take(files_, std::optional<QString>());
-    if (!name)
+    const FileAnswer answer = take(files_, FileAnswer{});
+    if (answer.proposedFilter >= 0) {
+        // As the real dialog proposes it: the preset name, in the start folder when it names
+        // none of its own, with the chosen filter's extension when the name follows the filter.
+        QString name = request.presetName;
+        if (!request.startFolder.isEmpty() && QFileInfo(name).isRelative())
+            name = QDir(request.startFolder).filePath(name);
+        QString extension = request.defaultExtension;
+        if (request.nameFollowsFilter) {
+            name = nameForFilter(name, request.filter, answer.proposedFilter);
+            extension = filterExtension(request.filter, answer.proposedFilter);
+        }
+        return withDefaultExtension(name, extension);
+    }
+    if (!answer.name)
         return std::nullopt;
-    return withDefaultExtension(*name, request.defaultExtension);
+    return withDefaultExtension(*answer.name, request.defaultExtension);
+}
+
+std::optional<int> ScriptedPrompter::askChoice(const QString &text, const QStringList &items)
+{
+    Shown shown{Kind::ChoiceQuestion, text, {}};
+    shown.items = items;
+    shown_.push_back(std::move(shown));
+    return take(choices_, std::optional<int>());
 }
 
 std::optional<std::pair<QString, QString>> ScriptedPrompter::askTextPair(const TextPairRequest &request)

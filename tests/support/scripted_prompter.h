@@ -23,13 +23,15 @@ public:
         RecoveryQuestion,
         OpenDialog,
         SaveDialog,
-        TextPairQuestion
+        TextPairQuestion,
+        ChoiceQuestion
     };
     struct Shown {
         Kind kind;
         QString text;               // message, warning or question text
         FileDialogRequest request;  // for the dialogs
         TextPairRequest textPair{}; // for the two-text question
+        QStringList items{};        // for the choice from a list
     };
 
     // Answers, used in order.
@@ -39,7 +41,12 @@ public:
     void queueRecoveryChoice(RecoveryChoice choice) { recoveryChoices_.push_back(choice); }
     // A file name as the user would type or pick it (the default extension is added as in the
     // real dialog); nothing for Cancel.
-    void queueFile(std::optional<QString> name) { files_.push_back(std::move(name)); }
+    void queueFile(std::optional<QString> name) { files_.push_back(FileAnswer{std::move(name), -1}); }
+    // The user chooses filter pair `filterIndex` and takes the name the dialog then proposes (the
+    // preset name, following the filter when the request says so).
+    void queueProposedFile(int filterIndex) { files_.push_back(FileAnswer{QString(), filterIndex}); }
+    // The position of the item the user chooses from a list; nothing for Cancel.
+    void queueChoice(std::optional<int> choice) { choices_.push_back(choice); }
     // The two texts as the user leaves them before OK; nothing for Cancel.
     void queueTextPair(const std::optional<std::pair<QString, QString>> &texts)
     {
@@ -54,7 +61,8 @@ public:
     int pendingAnswers() const
     {
         return static_cast<int>(yesNo_.size() + saveChoices_.size() + problemsChoices_.size() +
-                                recoveryChoices_.size() + files_.size() + textPairs_.size());
+                                recoveryChoices_.size() + files_.size() + textPairs_.size() +
+                                choices_.size());
     }
 
     void message(const QString &text) override;
@@ -70,6 +78,8 @@ public:
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
     // With no answer queued: Cancel, counted in unexpected().
     std::optional<std::pair<QString, QString>> askTextPair(const TextPairRequest &request) override;
+    // With no answer queued: Cancel, counted in unexpected().
+    std::optional<int> askChoice(const QString &text, const QStringList &items) override;
 
 private:
     std::optional<QString> nextFile(const FileDialogRequest &request);
@@ -90,7 +100,12 @@ private:
     std::deque<SaveChoice> saveChoices_;
     std::deque<ProblemsChoice> problemsChoices_;
     std::deque<RecoveryChoice> recoveryChoices_;
-    std::deque<std::optional<QString>> files_;
+    struct FileAnswer {
+        std::optional<QString> name; // nothing for Cancel
+        int proposedFilter = -1;     // >= 0: the proposed name after choosing this filter
+    };
+    std::deque<FileAnswer> files_;
+    std::deque<std::optional<int>> choices_;
     struct TextPair {
         bool given = false; // false: Cancel
         QString first;
