@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the landmark editor and either runs every test or opens the editor.
-#   bash build.sh test    build and run every test: the test suite (ctest), the core tests and
-#                         lmtool cross-built for Windows and run under Wine, the same suite built
+#   bash build.sh test    build and run every test: the test suite (ctest), the program and its
+#                         tests cross-built for Windows and run under Wine (the editor itself on
+#                         a virtual display, tools/wine/run), the same suite built
 #                         with the address and undefined-behaviour sanitizers (the Linux builds
 #                         treat every compiler warning as an error), and each fuzz
 #                         target for 30 seconds with every saved crash input replayed
