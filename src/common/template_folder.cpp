@@ -8,7 +8,8 @@ namespace fs = std::filesystem;
 
 fs::path templateFolder(const std::optional<std::string> &selectedEntry)
 {
-    return selectedEntry ? fs::path(*selectedEntry) : fs::path(".");
+    // The entry is the file system's name as text: UTF-8 on Windows (pathFromText).
+    return selectedEntry ? pathFromText(*selectedEntry) : fs::path(".");
 }
 
 fs::path matchCaseOnDisk(const fs::path &base, const fs::path &relative)

@@ -48,22 +48,41 @@ std::filesystem::path exeFolder()
 
 QString nativePath(const std::filesystem::path &path)
 {
+#ifdef _WIN32
+    return QDir::toNativeSeparators(QString::fromStdWString(path.wstring()));
+#else
     return QDir::toNativeSeparators(QString::fromStdString(path.string()));
+#endif
 }
 
 std::filesystem::path pathFromQString(const QString &text)
 {
+#ifdef _WIN32
+    // The wide name as it is: a narrow one would pass through the ANSI code page.
+    return std::filesystem::path(text.toStdWString());
+#else
     return std::filesystem::path(text.toStdString());
+#endif
 }
 
+// On Windows the core spells names in UTF-8 (pathText, path::string()), where QFile's encoding of
+// file names would be the ANSI code page; POSIX systems take the file system's own bytes.
 QString fileNameText(const std::string &name)
 {
+#ifdef _WIN32
+    return QString::fromStdString(name);
+#else
     return QFile::decodeName(QByteArray::fromStdString(name));
+#endif
 }
 
 std::string fileNameFromText(const QString &text)
 {
+#ifdef _WIN32
+    return text.toStdString();
+#else
     return QFile::encodeName(text).toStdString();
+#endif
 }
 
 void setHint(QWidget *widget, const QString &hint, bool shown)

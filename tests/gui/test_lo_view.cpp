@@ -572,6 +572,10 @@ void LoViewTest::pointerReadout()
     auto *xyview = find<QLabel>("xyview");
     QCOMPARE(xyview->text(), expected);
     QCOMPARE(xyview->size(), QSize(180, 80));
+#ifdef Q_OS_WIN
+    QSKIP("the read-out's font, Liberation Mono, is not there on Windows: whether its stand-in's five "
+          "lines fit 180 x 80 pixels depends on the fonts the system has");
+#endif
     QVERIFY(xyview->heightForWidth(180) <= 80);
     const QImage shown = xyview->grab().toImage();
     const QColor background = shown.pixelColor(shown.width() - 1, shown.height() - 1);

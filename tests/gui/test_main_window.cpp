@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QDir>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -639,7 +640,8 @@ void MainWindowTest::targetList()
     chooseMap(1); // the map of the moment of the click, not the one shown
     QTest::mouseClick(find<QPushButton>("mktgtlist"), Qt::LeftButton);
     const fs::path file = folder / "LMdefault" / "Flanders.txt";
-    const QString name = QString::fromStdString(file.string());
+    // The message names the file with the system's separators.
+    const QString name = QDir::toNativeSeparators(QString::fromStdString(file.string()));
     QCOMPARE(prompter.messages(),
              QStringList({" Target list for Kelmserver.ini : \n" + name, name + " written..."}));
     QCOMPARE(readFile(file),
@@ -713,7 +715,8 @@ void MainWindowTest::templateFolderWithAnAccentedName()
     QVERIFY(comboItems("Lofile").contains("lo020e01.dat"));
 
     QTest::mouseClick(find<QPushButton>("mktgtlist"), Qt::LeftButton);
-    const QString name = QString::fromStdString(folder.string()) + "/" + shown + "/Flanders.txt";
+    const QString name =
+        QDir::toNativeSeparators(QString::fromStdString(folder.string()) + "/" + shown + "/Flanders.txt");
     QCOMPARE(prompter.messages(),
              QStringList({" Target list for Kelmserver.ini : \n" + name, name + " written..."}));
     QCOMPARE(readFile(accented / "Flanders.txt"), std::string("Ypres\r\n"));

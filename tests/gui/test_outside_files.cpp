@@ -278,6 +278,9 @@ void OutsideFilesTest::aDeletedWorkingFolderIsReportedNotFatal()
 {
     // The working folder is a folder of its own, deleted while the windows are open; clicking
     // into the template box then runs the template scan, and a map load reads the list file.
+#ifdef Q_OS_WIN
+    QSKIP("Windows does not delete a folder that is a process's working folder");
+#endif
     const fs::path work = folder / "work";
     fs::create_directory(work);
     fs::current_path(work);
