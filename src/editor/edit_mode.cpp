@@ -44,14 +44,12 @@ EditOutcome editLM(EditorState &state)
         state.editBackup = rec ? *rec : lmRec{};
         state.editRec = state.selLM;
         state.editMode = true;
-        out.edLMCaption = std::string(kCommitChangesCaption);
     } else {
         out = refillLMList(state);
         state.editRec = 0;
         state.editMode = false;
-        out.edLMCaption = std::string(kEditLandmarkCaption);
     }
-    out.editControlsEnabled = state.editMode;
+    out.editMode = state.editMode;
     return out;
 }
 
@@ -195,7 +193,7 @@ EditOutcome chgLMelev(EditorState &state, std::string_view text)
         out.message = std::string(
             elevation.kind == TypedElevation::Kind::OutOfRange ? kElevationOutOfRangeText : kNotANumberText);
         if (const lmRec *rec = recordAt(state, state.editRec))
-            out.LMElevText = realToText(rec->elev, 10, 0);
+            out.keptElevationText = realToText(rec->elev, 10, 0);
         return out;
     }
     changeRecord(state, state.editRec, [&](lmRec &r) { r.elev = static_cast<float>(elevation.value); });
@@ -216,7 +214,7 @@ EditOutcome chgLndmrkNameUtf8(EditorState &state, std::string_view utf8)
     EditOutcome out;
     out.message = nameRefusedText(converted);
     if (const lmRec *rec = recordAt(state, state.editRec))
-        out.nameText = rec->nameText();
+        out.keptName = rec->nameText();
     return out;
 }
 

@@ -218,6 +218,8 @@ private:
     // leaving the box would take it; a save, a load and a close run this first.
     void takeTypedText();
     void apply(const EditOutcome &outcome);
+    // The caption of remLM for a record that is active or de-activated.
+    void showRecordActive(bool active);
     // The details display of dispLM, ending with the map drawn as `redraw` says (Whole, or
     // Changed after an undo or a redo).
     void showDetails(Redraw redraw);
