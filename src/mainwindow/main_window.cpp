@@ -25,6 +25,7 @@
 #include "landmarks/text_report.h"
 #include "loview/lo_view.h"
 #include "mainwindow/map_drawing.h"
+#include "mainwindow/validation_session.h"
 #include "objects/lo_file_list.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
@@ -66,6 +67,7 @@ TForm1::TForm1(DocumentSignals &document, Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), document_(document), programFolder_(document.document().programFolder()),
       prompter_(prompter), state_(document.state()), symbols_(makeLandmarkSymbols()), painter_(symbols_)
 {
+    validation_ = new ValidationSession(document, [this] { return validationChoice(); }, this);
     buildControls();
     formcreate();
     connectHandlers();
