@@ -42,14 +42,6 @@ inline std::uint64_t cellKey(std::int32_t cx, std::int32_t cy)
 constexpr std::int32_t kGridColumns = kFrameWidth / kHitDistance + 2;
 constexpr std::int32_t kGridRows = (kFrameHeight + kHitDistance - 1) / kHitDistance + 2;
 
-// The length of a record's name up to its first zero byte.
-inline std::size_t nameLength(const lmRec &rec)
-{
-    const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
-    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data())
-                : rec.name.size();
-}
-
 // Whether two records have one name (as nameText gives it).
 inline bool sameName(const lmRec &a, const lmRec &b)
 {

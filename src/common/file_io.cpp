@@ -39,6 +39,34 @@ fs::path pathFromText(const std::string &text)
 #endif
 }
 
+InputFile::InputFile(std::intptr_t handle, std::uint64_t size, std::string name)
+    : handle_(handle), size_(size), name_(std::move(name))
+{
+}
+
+InputFile::InputFile(InputFile &&other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), size_(other.size_), name_(std::move(other.name_))
+{
+}
+
+InputFile &InputFile::operator=(InputFile &&other) noexcept
+{
+    if (this != &other) {
+        if (handle_ != -1)
+            file_io_detail::closeInputHandle(handle_);
+        handle_ = std::exchange(other.handle_, -1);
+        size_ = other.size_;
+        name_ = std::move(other.name_);
+    }
+    return *this;
+}
+
+InputFile::~InputFile()
+{
+    if (handle_ != -1)
+        file_io_detail::closeInputHandle(handle_);
+}
+
 Result<Bytes> InputFile::readUpTo(std::uint64_t limit)
 {
     Bytes bytes;

@@ -3,12 +3,16 @@
 // What the system-specific halves of the file layer (file_io_posix.cpp, file_io_windows.cpp)
 // share with its portable half. Nothing outside src/common includes this header.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "common/file_io.h"
 
 namespace vandor::file_io_detail {
+
+// Closes the system handle of an InputFile (a file descriptor, a HANDLE).
+void closeInputHandle(std::intptr_t handle);
 
 // Calls the test hook, when one is set, after a step of an atomic write.
 void reachedStep(WriteStep step);

@@ -114,32 +114,9 @@ Result<InputFile> InputFile::open(const fs::path &path)
     return file;
 }
 
-InputFile::InputFile(std::intptr_t handle, std::uint64_t size, std::string name)
-    : handle_(handle), size_(size), name_(std::move(name))
+void file_io_detail::closeInputHandle(std::intptr_t handle)
 {
-}
-
-InputFile::InputFile(InputFile &&other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), size_(other.size_), name_(std::move(other.name_))
-{
-}
-
-InputFile &InputFile::operator=(InputFile &&other) noexcept
-{
-    if (this != &other) {
-        if (handle_ != -1)
-            ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-        handle_ = std::exchange(other.handle_, -1);
-        size_ = other.size_;
-        name_ = std::move(other.name_);
-    }
-    return *this;
-}
-
-InputFile::~InputFile()
-{
-    if (handle_ != -1)
-        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
 Result<std::size_t> InputFile::read(std::uint8_t *to, std::size_t count)

@@ -54,9 +54,9 @@ EditOutcome delLM(EditorState &state)
     storeRecord(state, state.selLM, rec);
 
     if (rec.ncord < 0 && rec.ecord < 0)
-        out.remLMCaption = std::string(kActivateCaption);
+        out.recordActive = false;
     else if (rec.ncord > 0 && rec.ecord > 0)
-        out.remLMCaption = std::string(kDeactivateCaption);
+        out.recordActive = true;
     out.redraw = Redraw::Whole;
     return out;
 }

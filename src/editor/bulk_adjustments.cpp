@@ -8,20 +8,11 @@
 
 namespace vandor {
 
-namespace {
-
-std::string elevationCaption(bool raise)
-{
-    return std::string(raise ? kElevationUpCaption : kElevationDownCaption);
-}
-
-} // namespace
-
 EditOutcome updownClick(EditorState &state, bool raise)
 {
     state.elevRaise = raise ? 1 : 0;
     EditOutcome out;
-    out.LkeyCaption = elevationCaption(raise);
+    out.elevationRaise = raise;
     return out;
 }
 
@@ -34,7 +25,7 @@ EditOutcome LkeyClick(EditorState &state, bool raise, std::string_view amountTex
         out.message = integerErrorText(amountText);
         return out;
     }
-    out.LkeyCaption = elevationCaption(raise);
+    out.elevationRaise = raise;
     const long double step = raise ? static_cast<long double>(*amount) : -static_cast<long double>(*amount);
     const int end = recordLoopEnd(state);
     for (int n = 1; n <= end; ++n) {

@@ -44,14 +44,12 @@ EditOutcome editLM(EditorState &state)
         state.editBackup = rec ? *rec : lmRec{};
         state.editRec = state.selLM;
         state.editMode = true;
-        out.edLMCaption = std::string(kCommitChangesCaption);
     } else {
         out = refillLMList(state);
         state.editRec = 0;
         state.editMode = false;
-        out.edLMCaption = std::string(kEditLandmarkCaption);
     }
-    out.editControlsEnabled = state.editMode;
+    out.editMode = state.editMode;
     // The panel shows the record under edit before anything can be typed, and after a commit the
     // record as it now is.
     out.runDispLM = true;
@@ -201,8 +199,8 @@ EditOutcome chgLMelev(EditorState &state, std::string_view text)
         out.message = std::string(
             elevation.kind == TypedElevation::Kind::OutOfRange ? kElevationOutOfRangeText : kNotANumberText);
         if (const lmRec *rec = recordAt(state, state.editRec))
-            out.LMElevText = realToText(rec->elev, 10, 0);
-        out.showStoredFields = true;
+            out.keptElevationText = realToText(rec->elev, 10, 0);
+    out.showStoredFields = true;
         return out;
     }
     changeRecord(state, state.editRec, [&](lmRec &r) { r.elev = static_cast<float>(elevation.value); });
@@ -223,7 +221,7 @@ EditOutcome chgLndmrkNameUtf8(EditorState &state, std::string_view utf8)
     EditOutcome out;
     out.message = nameRefusedText(converted);
     if (const lmRec *rec = recordAt(state, state.editRec))
-        out.nameText = rec->nameText();
+        out.keptName = rec->nameText();
     out.showStoredFields = true;
     return out;
 }

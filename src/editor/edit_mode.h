@@ -72,7 +72,7 @@ TypedElevation parseElev(std::string_view text);
 
 // Leaving LMElev: in edit mode, elev of record editRec := parseElev(text) narrowed to a single.
 // Text that is not a number shows "Not a number, try again...", a number out of range "Elevation
-// out of range, try again..."; either leaves the elevation as it was, and LMElevText then holds
+// out of range, try again..."; either leaves the elevation as it was, and keptElevationText then holds
 // the old value as the details display shows it.
 EditOutcome chgLMelev(EditorState &state, std::string_view text);
 
@@ -83,7 +83,7 @@ EditOutcome chgLMelev(EditorState &state, std::string_view text);
 EditOutcome chgLndmrkName(EditorState &state, std::string_view cp1252Bytes);
 
 // The same for a typed text in UTF-8: a character the code page cannot hold refuses the whole
-// name with a message and changes nothing; nameText then holds the name as stored.
+// name with a message and changes nothing; keptName then holds the name as stored.
 EditOutcome chgLndmrkNameUtf8(EditorState &state, std::string_view utf8);
 
 } // namespace vandor

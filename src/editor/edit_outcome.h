@@ -16,9 +16,11 @@ enum class Redraw {
                // display ends with this one instead of its whole redraw
 };
 
-// What the main window must do after an editing operation. The operations change the working
-// state themselves; the window only carries the rest out, in this order: show `message` (when
-// not empty), write the captions and the list, then redraw, then run the details display.
+// What an editing operation changed beyond the set, and what it asks of whoever shows the set.
+// The operations change the working state themselves; the main window carries the rest out, in
+// this order: show `message` (when not empty), show the changed states and the navigation list,
+// then redraw, then run the details display. The window decides which of its controls shows
+// what: the outcome says what changed, not where it is shown.
 //
 // Texts are Windows-1252 bytes like the record names they may contain (every fixed text is
 // plain ASCII); the window turns them into Unicode with its code page conversion.
@@ -29,19 +31,17 @@ struct EditOutcome {
     int drawRecord = 0;     // the record for Redraw::OneRecord
     bool runDispLM = false; // the details display of the selected record (it ends with a full redraw)
 
-    std::optional<std::string> edLMCaption;  // "Edit Landmark" / "Commit changes"
-    std::optional<std::string> remLMCaption; // "De-activate Landmark" / "Activate Landmark"
-    std::optional<std::string> LkeyCaption;  // "Elevation Up" / "Elevation Down"
-    // Edit mode switched: true enables undoLM and the six field controls and disables the
-    // navigation list; false the other way round.
-    std::optional<bool> editControlsEnabled;
+    std::optional<bool> editMode;       // edit mode was entered (true) or left (false)
+    std::optional<bool> recordActive;   // the selected record is now active (true) or de-activated
+    std::optional<bool> elevationRaise; // the bulk elevation step now raises (true) or lowers
 
-    std::optional<std::vector<std::string>> listLines; // every line of lmpicklist, replacing it
-    std::optional<std::string> appendListLine;         // one line added at the end of lmpicklist
+    std::optional<std::vector<std::string>> listLines; // every line of the navigation list, replacing it
+    std::optional<std::string> appendListLine;         // one line added at the end of the navigation list
     std::optional<int> listRow; // the list entry to choose afterwards (-1: none), set from code
 
-    std::optional<std::string> LMElevText; // the text LMElev shows again after a refused entry
-    std::optional<std::string> nameText;   // the text lndmrkname shows again after a refused name
+    // After a refused entry, the value the record kept, to be shown again in place of the entry:
+    std::optional<std::string> keptElevationText; // the elevation as the details display shows it
+    std::optional<std::string> keptName;          // the name as stored
     // A field entry was refused: every field of the panel shows the record's stored values again,
     // so that no box shows a value the record does not hold.
     bool showStoredFields = false;

@@ -52,12 +52,12 @@ std::optional<LandmarkDetails> landmarkDetails(EditorState &state, const MapCali
     const lmRec &r = recs[static_cast<std::size_t>(state.selLM)];
     LandmarkDetails d;
 
-    // "Activate" asks for neither coordinate above 0, "De-activate" for both; mixed signs leave
-    // the caption as the previous record set it.
+    // Neither coordinate above 0 reads as de-activated, both as active; mixed signs say neither,
+    // and what shows the state keeps what the previous record set.
     if (!(r.ncord > 0) && !(r.ecord > 0))
-        d.remLMCaption = "Activate Landmark";
+        d.recordActive = false;
     else if (r.ncord > 0 && r.ecord > 0)
-        d.remLMCaption = "De-activate Landmark";
+        d.recordActive = true;
 
     // A position beyond the 32-bit integers is not drawn; the details say so instead of showing
     // a wrapped pixel, and the map stays where it is.

@@ -27,7 +27,7 @@ std::string sideText(std::uint8_t side);
 inline constexpr const char *kPositionOutOfRangeLine = "Pos. :out of range, not drawn";
 
 struct LandmarkDetails {
-    std::optional<std::string> remLMCaption; // nothing: the caption stays as it is
+    std::optional<bool> recordActive; // active or de-activated; nothing: mixed signs
     // The bitmap position with the signed coordinates; when it lies beyond the 32-bit integers
     // the details say so (positionInRange false) and these keep the previous record's.
     bool positionInRange = true;

@@ -232,13 +232,6 @@ std::optional<FieldError> singleField(const FieldValue &v, const char *field, fl
     }
 }
 
-std::size_t nameLength(const lmRec &rec)
-{
-    const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
-    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data())
-                : rec.name.size();
-}
-
 std::string nameTailText(const lmRec &rec, std::size_t length)
 {
     const auto *tail = reinterpret_cast<const std::uint8_t *>(rec.name.data()) + length;

@@ -42,8 +42,6 @@ enum Column : std::size_t {
 void recordTexts(const lmRec &rec, std::size_t number, LandmarkKind kind,
                  std::array<std::string, kColumnCount> &out);
 
-// The first zero byte of the name field, or 40 when the name fills it.
-std::size_t nameLength(const lmRec &rec);
 // The name_tail column: the hex of the field's bytes after the first zero byte (of a name of
 // `length` bytes), or empty when they are all zero.
 std::string nameTailText(const lmRec &rec, std::size_t length);

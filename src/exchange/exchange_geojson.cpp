@@ -20,6 +20,7 @@
 #include "common/codepage.h"
 #include "exchange/exchange_fields.h"
 #include "exchange/landmark_exchange.h"
+#include "landmarks/landmark_file.h"
 
 namespace vandor {
 
@@ -162,12 +163,9 @@ std::string exportGeoJson(const ExchangeSet &set, LandmarkKind kind)
     out += "{\"type\":\"FeatureCollection\",\n\"vandor\":{\"header\":\"";
     out += hexText(set.header.data(), set.header.size());
     out += "\",\"mark\":";
-    const auto *header = reinterpret_cast<const char *>(set.header.data());
-    appendJsonString(out, cp1252ToUtf8(std::string_view(header + 26, 16)));
+    appendJsonString(out, cp1252ToUtf8(headerMark(set.header)));
     out += ",\"comment\":";
-    const std::size_t commentEnd = static_cast<std::size_t>(
-        std::find(set.header.begin() + 43, set.header.end(), 0) - set.header.begin());
-    appendJsonString(out, cp1252ToUtf8(std::string_view(header + 43, commentEnd - 43)));
+    appendJsonString(out, cp1252ToUtf8(headerComment(set.header)));
     out += ",\"trailing_bytes\":\"";
     out += hexText(set.trailing.data(), set.trailing.size());
     out += "\"},\n\"features\":[";

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/codepage.h"
+#include "landmarks/landmark_file.h"
 
 namespace vandor::exchange {
 
@@ -172,14 +173,9 @@ std::optional<Error> takeVandorMember(const GeoJsonEvents &reader, ImportedSet &
             return refuse("trailing_bytes", "not bytes in hex");
         imported.trailing = *t;
     }
-    const auto text = [&](std::size_t from, std::size_t size) {
-        return cp1252ToUtf8(std::string_view(reinterpret_cast<const char *>(h.data()) + from, size));
-    };
-    const std::size_t commentEnd =
-        static_cast<std::size_t>(std::find(h.begin() + 43, h.end(), 0) - h.begin());
     const std::pair<const char *, const std::optional<std::string> *> informative[] = {
         {"mark", &reader.mark}, {"comment", &reader.comment}};
-    const std::string held[] = {text(26, 16), text(43, commentEnd - 43)};
+    const std::string held[] = {cp1252ToUtf8(headerMark(h)), cp1252ToUtf8(headerComment(h))};
     for (std::size_t i = 0; i < 2; ++i)
         if (*informative[i].second && **informative[i].second != held[i])
             return refuse(informative[i].first,

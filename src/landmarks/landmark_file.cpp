@@ -13,8 +13,6 @@ namespace vandor {
 namespace {
 
 constexpr std::size_t kHeaderSize = lmT::kHeaderSize;
-constexpr std::size_t kMarkAt = 26;
-constexpr std::size_t kCommentAt = 43;
 
 // Reading happens in three steps shared by the file reader and the in-memory decoder: the header
 // fixes the count, whole records are appended as they arrive, and the slots the count promises
@@ -67,11 +65,23 @@ void finishSet(LoadedLandmarks &loaded)
     lmT &set = loaded.set;
     set.recs.resize(static_cast<std::size_t>(set.count()) +
                     1); // bytes after the last whole record are ignored
-    const auto first = set.header.begin() + kCommentAt;
-    loaded.comment.assign(first, std::find(first, set.header.end(), std::uint8_t{0}));
+    loaded.comment = headerComment(set.header);
 }
 
 } // namespace
+
+std::string_view headerMark(const std::array<std::uint8_t, lmT::kHeaderSize> &header)
+{
+    return std::string_view(reinterpret_cast<const char *>(header.data()) + kEditorMarkAt, kEditorMark.size());
+}
+
+std::string_view headerComment(const std::array<std::uint8_t, lmT::kHeaderSize> &header)
+{
+    const auto first = header.begin() + kCommentAt;
+    const auto end = std::find(first, header.end(), std::uint8_t{0});
+    return std::string_view(reinterpret_cast<const char *>(header.data()) + kCommentAt,
+                            static_cast<std::size_t>(end - first));
+}
 
 Result<LoadedLandmarks> decodeLandmarkFile(std::span<const std::uint8_t> bytes, const std::string &fileName)
 {
@@ -127,8 +137,8 @@ Result<LoadedLandmarks> loadLandmarkFile(const std::filesystem::path &path)
 std::array<std::uint8_t, kHeaderSize> stampedHeader(const lmT &set, std::string_view comment)
 {
     std::array<std::uint8_t, kHeaderSize> header = set.header;
-    std::fill(header.begin() + kMarkAt, header.end(), std::uint8_t{' '});
-    std::copy(kEditorMark.begin(), kEditorMark.end(), header.begin() + kMarkAt);
+    std::fill(header.begin() + kEditorMarkAt, header.end(), std::uint8_t{' '});
+    std::copy(kEditorMark.begin(), kEditorMark.end(), header.begin() + kEditorMarkAt);
     const std::size_t kept = std::min(comment.size(), kCommentSize);
     std::copy_n(comment.begin(), kept, header.begin() + kCommentAt);
     if (kept < kCommentSize)

@@ -32,10 +32,19 @@ struct LoadedLandmarks {
     std::uint16_t storedCount = 0;
 };
 
-// The signature the editor writes at header offset 26.
+// The signature the editor writes at header offset kEditorMarkAt.
 inline constexpr std::string_view kEditorMark = "Gravik-mark-2003";
-// The longest comment the header keeps; a shorter one is followed by a zero byte.
+inline constexpr std::size_t kEditorMarkAt = 26;
+// The comment starts at header offset kCommentAt and runs up to its first zero byte or the end of
+// the header. The longest comment the editor writes there is kCommentSize bytes; a shorter one is
+// followed by a zero byte.
+inline constexpr std::size_t kCommentAt = 43;
 inline constexpr std::size_t kCommentSize = 56;
+
+// The header's editor mark field (kEditorMark.size() bytes at kEditorMarkAt) and its comment
+// (from kCommentAt up to the first zero byte), as Windows-1252 bytes.
+std::string_view headerMark(const std::array<std::uint8_t, lmT::kHeaderSize> &header);
+std::string_view headerComment(const std::array<std::uint8_t, lmT::kHeaderSize> &header);
 
 // Reads a landmark file (.dat, .mlf or .mbf) into a fresh set. The record count follows from the
 // file size and the header's record size; the header's own count is replaced by it. Only whole

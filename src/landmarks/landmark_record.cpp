@@ -12,10 +12,7 @@ namespace vandor {
 
 std::string lmRec::nameText() const
 {
-    const void *zero = std::memchr(name.data(), 0, name.size());
-    const std::size_t len =
-        zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - name.data()) : name.size();
-    return std::string(name.data(), len);
+    return std::string(name.data(), nameLength(*this));
 }
 
 void lmRec::encode(std::uint8_t *out) const

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ struct lmRec {
 
     bool operator==(const lmRec &) const = default;
 };
+
+// The length of a record's name: up to its first zero byte, or all 40 bytes when it has none.
+inline std::size_t nameLength(const lmRec &rec)
+{
+    const void *zero = std::memchr(rec.name.data(), 0, rec.name.size());
+    return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - rec.name.data())
+                : rec.name.size();
+}
 
 // The landmark set: the 100-byte file header and the records. recs[0] is a spare that is never
 // drawn or saved; record n (1..count) is recs[n]. Before any file has been read the header is all

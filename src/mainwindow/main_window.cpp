@@ -27,6 +27,7 @@
 #include "mainwindow/file_menu.h"
 #include "mainwindow/map_drawing.h"
 #include "mainwindow/status_bar.h"
+#include "mainwindow/validation_session.h"
 #include "objects/lo_file_list.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
@@ -68,6 +69,7 @@ TForm1::TForm1(DocumentSignals &document, Prompter &prompter, QWidget *parent)
     : QMainWindow(parent), document_(document), programFolder_(document.document().programFolder()),
       prompter_(prompter), state_(document.state()), symbols_(makeLandmarkSymbols()), painter_(symbols_)
 {
+    validation_ = new ValidationSession(document, [this] { return validationChoice(); }, this);
     buildControls();
     formcreate();
     connectHandlers();

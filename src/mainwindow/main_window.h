@@ -51,6 +51,7 @@ class ProblemsWindow;
 class Prompter;
 class Tloview;
 class TypedText;
+class ValidationSession;
 class UpDown;
 
 // The main window: the map view, the navigation list, the details and editing panel and the
@@ -222,11 +223,11 @@ private:
     void showHistoryState();
     // After an undo or a redo: the panel, the captions, the list and the map follow the document.
     void showRestored(const ChangeReport &report);
-    // `freshLoFiles`: list the template folder again rather than reuse the index of its LO files.
-    ValidationSettings validationSettings(bool freshLoFiles = false);
-    void runFullCheck(bool freshLoFiles = false);
-    // After every change while the Problems window is open: the records that changed since the
-    // last check are re-checked (all of them after a change of map, kind or folder).
+    // The checks' settings for the chosen map, kind and template folder (the session lists the
+    // folder's LO files).
+    ValidationSettings validationChoice();
+    // After every change while the Problems window is open: the validation session re-checks
+    // what changed since the last check, and the window shows the findings when any did.
     void recheckProblems();
     void showProblems();
     // Before a save of a set with errors: Save / Show problems / Cancel. True to go on saving.
@@ -241,6 +242,8 @@ private:
     // leaving the box would take it; a save, a load and a close run this first.
     void takeTypedText();
     void apply(const EditOutcome &outcome);
+    // The caption of remLM for a record that is active or de-activated.
+    void showRecordActive(bool active);
     // The details display of dispLM, ending with the map drawn as `redraw` says (Whole, or
     // Changed after an undo or a redo).
     void showDetails(Redraw redraw);
@@ -278,10 +281,7 @@ private:
     QAction *endComparison_ = nullptr;
     QAction *undoAction_ = nullptr;
     QAction *redoAction_ = nullptr;
-    std::unique_ptr<Validator> validator_;
-    std::vector<lmRec> checkedRecords_;          // the records as the validator last saw them
-    std::shared_ptr<const LoFileIndex> loFiles_; // of the template folder loFilesFolder_
-    std::filesystem::path loFilesFolder_;
+    ValidationSession *validation_ = nullptr;
 
     // Controls, by their names in the window definition.
     Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,

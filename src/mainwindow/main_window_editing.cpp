@@ -43,6 +43,12 @@ std::string entryText(const QComboBox *box)
     return index < 0 ? std::string() : typedBytes(box->itemText(index));
 }
 
+// A caption of the core's (plain ASCII).
+QString captionText(std::string_view caption)
+{
+    return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
 QString shown(const std::string &cp1252)
 {
     return fromCp1252(cp1252);
@@ -93,18 +99,25 @@ void TForm1::takeTypedText()
         typed->takePending();
 }
 
+void TForm1::showRecordActive(bool active)
+{
+    remLM->setText(captionText(active ? kDeactivateCaption : kActivateCaption));
+}
+
 void TForm1::apply(const EditOutcome &outcome)
 {
     if (!outcome.message.empty())
         prompter_.message(shown(outcome.message));
-    if (outcome.edLMCaption)
-        edLM->setText(shown(*outcome.edLMCaption));
-    if (outcome.remLMCaption)
-        remLM->setText(shown(*outcome.remLMCaption));
-    if (outcome.LkeyCaption)
-        Lkey->setText(shown(*outcome.LkeyCaption));
-    if (outcome.editControlsEnabled) {
-        const bool on = *outcome.editControlsEnabled;
+    if (outcome.editMode)
+        edLM->setText(captionText(*outcome.editMode ? kCommitChangesCaption : kEditLandmarkCaption));
+    if (outcome.recordActive)
+        showRecordActive(*outcome.recordActive);
+    if (outcome.elevationRaise)
+        Lkey->setText(captionText(*outcome.elevationRaise ? kElevationUpCaption : kElevationDownCaption));
+    // In edit mode the field controls and undoLM take input and the navigation list none; out of
+    // it the other way round.
+    if (outcome.editMode) {
+        const bool on = *outcome.editMode;
         lmpicklist->setEnabled(!on);
         for (QWidget *w :
              {static_cast<QWidget *>(undoLM), static_cast<QWidget *>(side), static_cast<QWidget *>(Lotype),
@@ -128,10 +141,10 @@ void TForm1::apply(const EditOutcome &outcome)
     }
     {
         const QSignalBlocker b1(LMElev), b2(lndmrkname);
-        if (outcome.LMElevText)
-            LMElev->setText(shown(*outcome.LMElevText));
-        if (outcome.nameText)
-            lndmrkname->setText(shown(*outcome.nameText));
+        if (outcome.keptElevationText)
+            LMElev->setText(shown(*outcome.keptElevationText));
+        if (outcome.keptName)
+            lndmrkname->setText(shown(*outcome.keptName));
     }
     if (outcome.showStoredFields)
         showStoredFields();

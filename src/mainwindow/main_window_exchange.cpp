@@ -13,6 +13,7 @@
 #include "editor/map_load.h"
 #include "editor/start_lists.h"
 #include "exchange/landmark_exchange.h"
+#include "landmarks/landmark_file.h"
 #include "mainwindow/file_menu.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/status_bar.h"
@@ -47,13 +48,6 @@ ExchangeFormat formatOfText(std::string_view text)
 }
 
 const QString kWhichFormat = QStringLiteral("Choose a file name ending in .geojson or .csv.");
-
-// The comment of a header: bytes 43..99 up to the first zero byte.
-std::string headerComment(const LandmarkHeader &header)
-{
-    const auto first = header.begin() + 43;
-    return std::string(first, std::find(first, header.end(), std::uint8_t{0}));
-}
 
 } // namespace
 

@@ -123,8 +123,7 @@ void TForm1::showRestored(const ChangeReport &report)
     else
         out.listRow = row < lmpicklist->count() ? row : -1;
     if (report.editStateChanged) {
-        out.edLMCaption = std::string(state_.editMode ? kCommitChangesCaption : kEditLandmarkCaption);
-        out.editControlsEnabled = state_.editMode;
+        out.editMode = state_.editMode;
     }
     if (report.commentChanged) {
         const QSignalBlocker block(comment);

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "editor/add_remove.h"
 #include "editor/landmark_details.h"
 #include "editor/map_click.h"
 #include "mainwindow/main_window.h"
@@ -161,8 +162,8 @@ void TForm1::showDetails(Redraw redraw)
         landmarkDetails(view(), state_.calibration.map(mapIndex()), isLandmarkKind());
     if (!d)
         return;
-    if (d->remLMCaption)
-        remLM->setText(QString::fromStdString(*d->remLMCaption));
+    if (d->recordActive)
+        showRecordActive(*d->recordActive);
     // The scroll bars keep the positions within their range.
     if (d->scrolls) {
         ScrollBox1->horizontalScrollBar()->setValue(d->scrollX);

@@ -85,7 +85,7 @@ TEST(LandmarkDetails, DetailsTextOfALandmarkKindRecord)
     EXPECT_EQ(d->rotationEntry, "44"); // 44.5: halves to even
     EXPECT_EQ(d->sidePosition, 1);
     EXPECT_EQ(d->lotypePosition, 12);
-    EXPECT_EQ(d->remLMCaption, "De-activate Landmark");
+    EXPECT_EQ(d->recordActive, true);
 
     const int bx = bitmapX(4.0f, 49.25f, marne(state), 4000, 400);
     const int by = bitmapY(49.25f, marne(state), 3000, 300);
@@ -129,14 +129,13 @@ TEST(LandmarkDetails, RemoveCaptionBySigns)
 {
     struct Row {
         float lat, lon;
-        std::optional<std::string> caption;
+        std::optional<bool> active;
     };
-    for (const Row &row :
-         {Row{49, 4, "De-activate Landmark"}, Row{-49, -4, "Activate Landmark"},
-          Row{0, 0, "Activate Landmark"}, Row{49, -4, std::nullopt}, Row{0, 4, std::nullopt}}) {
+    for (const Row &row : {Row{49, 4, true}, Row{-49, -4, false}, Row{0, 0, false}, Row{49, -4, std::nullopt},
+                           Row{0, 4, std::nullopt}}) {
         EditorState state = loadedState({fields(row.lat, row.lon)});
         state.selLM = 1;
-        EXPECT_EQ(landmarkDetails(state, marne(state), true)->remLMCaption, row.caption)
+        EXPECT_EQ(landmarkDetails(state, marne(state), true)->recordActive, row.active)
             << row.lat << " " << row.lon;
     }
 }

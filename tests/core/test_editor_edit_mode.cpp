@@ -27,8 +27,7 @@ TEST(EditMode, EnteringAndLeavingSwitchCaptionsControlsAndList)
     EXPECT_TRUE(state.editMode);
     EXPECT_EQ(state.editRec, 5);
     EXPECT_EQ(state.editBackup, rec(state, 5));
-    EXPECT_EQ(entered.edLMCaption, "Commit changes");
-    EXPECT_EQ(entered.editControlsEnabled, true);
+    EXPECT_EQ(entered.editMode, true);
     EXPECT_FALSE(entered.listLines);
     EXPECT_EQ(entered.redraw, Redraw::None);
     EXPECT_TRUE(entered.runDispLM); // the panel shows the record under edit
@@ -37,8 +36,7 @@ TEST(EditMode, EnteringAndLeavingSwitchCaptionsControlsAndList)
     const EditOutcome left = editLM(state);
     EXPECT_FALSE(state.editMode);
     EXPECT_EQ(state.editRec, 0);
-    EXPECT_EQ(left.edLMCaption, "Edit Landmark");
-    EXPECT_EQ(left.editControlsEnabled, false);
+    EXPECT_EQ(left.editMode, false);
     ASSERT_TRUE(left.listLines);
     ASSERT_EQ(left.listLines->size(), 6u);
     EXPECT_EQ((*left.listLines)[0], "1 Place 1");
@@ -148,7 +146,7 @@ TEST(EditMode, OutsideEditModeTheGuardedFieldsChangeNothingButStillRedraw)
 TEST(EditMode, BeforeAnyFileIsReadNothingIsWrittenOutsideTheSet)
 {
     EditorState state; // no records, not even the spare element 0
-    EXPECT_EQ(editLM(state).edLMCaption, "Commit changes");
+    EXPECT_EQ(editLM(state).editMode, true);
     chgSide(state, 1);
     chgLofile(state, "lo020a1f.dat");
     chgrota(state, "45");
@@ -265,13 +263,13 @@ TEST(FieldChanges, ElevationAcceptedAndRefused)
     const EditOutcome refused = chgLMelev(state, "abc");
     EXPECT_EQ(refused.message, "Not a number, try again...");
     EXPECT_EQ(rec(state, 2).elev, 250.0f);
-    EXPECT_EQ(refused.LMElevText, "       250");
+    EXPECT_EQ(refused.keptElevationText, "       250");
     EXPECT_EQ(chgLMelev(state, "250 ").message, "Not a number, try again...");
     // A number the record cannot hold is said to be out of range, not to be no number.
     for (const char *huge : {"1e39", "-1e39", "1e5000"}) {
         const EditOutcome tooLarge = chgLMelev(state, huge);
         EXPECT_EQ(tooLarge.message, "Elevation out of range, try again...") << huge;
-        EXPECT_EQ(tooLarge.LMElevText, "       250") << huge;
+        EXPECT_EQ(tooLarge.keptElevationText, "       250") << huge;
         EXPECT_EQ(rec(state, 2).elev, 250.0f) << huge;
     }
 
@@ -340,7 +338,7 @@ TEST(Names, TypedUnicodeIsStoredAsCodePageBytesOrRefusedWhole)
     const Bytes before = bytesOfRecord(state, 1);
     const EditOutcome refused = chgLndmrkNameUtf8(state, "Ypres \xE4\xB8\xAD");
     EXPECT_NE(refused.message.find("U+4E2D"), std::string::npos);
-    EXPECT_EQ(refused.nameText, "Ch\xE2teau-Thierry");
+    EXPECT_EQ(refused.keptName, "Ch\xE2teau-Thierry");
     EXPECT_EQ(bytesOfRecord(state, 1), before);
 }
 

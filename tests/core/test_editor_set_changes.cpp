@@ -112,7 +112,7 @@ TEST(Deactivate, RecordFourOfTwelveIsSavedAsZeroBytesAndTheOthersKeepTheirSlots)
     EditorState state = stateWith(activeRecords(12));
     state.selLM = 4;
     const EditOutcome out = delLM(state);
-    EXPECT_EQ(out.remLMCaption, "Activate Landmark");
+    EXPECT_EQ(out.recordActive, false);
     EXPECT_EQ(out.redraw, Redraw::Whole);
     EXPECT_FALSE(out.runDispLM);
     EXPECT_LT(rec(state, 4).ncord, 0);
@@ -131,7 +131,7 @@ TEST(Deactivate, TwiceRestoresTheExactCoordinates)
     state.selLM = 2;
     const Bytes before = bytesOfRecord(state, 2);
     delLM(state);
-    EXPECT_EQ(delLM(state).remLMCaption, "De-activate Landmark");
+    EXPECT_EQ(delLM(state).recordActive, true);
     EXPECT_EQ(bytesOfRecord(state, 2), before);
 }
 
@@ -145,7 +145,7 @@ TEST(Deactivate, MixedSignsFlipButLeaveTheCaption)
     const EditOutcome out = delLM(state);
     EXPECT_EQ(rec(state, 1).ncord, -49.5f);
     EXPECT_EQ(rec(state, 1).ecord, 2.0f);
-    EXPECT_FALSE(out.remLMCaption);
+    EXPECT_FALSE(out.recordActive);
 }
 
 TEST(Deactivate, NoSelectionChangesNothing)
@@ -170,21 +170,21 @@ TEST(ElevationStep, LowerThenRaiseRestoresEveryElevation)
     EditorState state = stateWith(records);
 
     const EditOutcome down = LkeyClick(state, false, "5000");
-    EXPECT_EQ(down.LkeyCaption, "Elevation Down");
+    EXPECT_EQ(down.elevationRaise, false);
     EXPECT_TRUE(down.runDispLM);
     EXPECT_EQ(state.elevRaise, 0);
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(rec(state, n).elev, records[static_cast<std::size_t>(n - 1)].elev - 5000.0f) << n;
 
     const EditOutcome checked = updownClick(state, true);
-    EXPECT_EQ(checked.LkeyCaption, "Elevation Up");
+    EXPECT_EQ(checked.elevationRaise, true);
     EXPECT_EQ(state.elevRaise, 1);
     EXPECT_EQ(rec(state, 1).elev, records[0].elev - 5000.0f); // the box alone changes nothing
 
     LkeyClick(state, true, "5000");
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(rec(state, n).elev, records[static_cast<std::size_t>(n - 1)].elev) << n;
-    EXPECT_EQ(updownClick(state, false).LkeyCaption, "Elevation Down");
+    EXPECT_EQ(updownClick(state, false).elevationRaise, false);
 }
 
 TEST(ElevationStep, AmountThatIsNotAWholeNumberChangesNothing)
@@ -193,7 +193,7 @@ TEST(ElevationStep, AmountThatIsNotAWholeNumberChangesNothing)
     const Bytes before = bytesOfRecord(state, 1);
     const EditOutcome out = LkeyClick(state, false, "50.5");
     EXPECT_EQ(out.message, "'50.5' is not a valid integer value");
-    EXPECT_FALSE(out.LkeyCaption);
+    EXPECT_FALSE(out.elevationRaise);
     EXPECT_FALSE(out.runDispLM);
     EXPECT_EQ(bytesOfRecord(state, 1), before);
 }

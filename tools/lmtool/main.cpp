@@ -260,7 +260,7 @@ int cmdInfo(Args &args)
     for (std::size_t i = 0; i < 20; ++i)
         head += hexByte(set.header[i]);
     head2 = hexByte(set.header[24]) + hexByte(set.header[25]);
-    std::string mark(set.header.begin() + 26, set.header.begin() + 42);
+    const std::string_view mark = headerMark(set.header);
 
     std::cout << "file: " << lmtool::inputName(pos[0]) << '\n'
               << "size: " << fileSize << '\n'
