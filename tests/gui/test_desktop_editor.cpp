@@ -152,7 +152,7 @@ void DesktopEditorTest::statusBarFollowsThePointer()
     QCOMPARE(status()->pointerText(), QStringLiteral("%1\u00b0 N  %2\u00b0 E")
                                           .arg(expected.lat, 0, 'f', 5)
                                           .arg(expected.lon, 0, 'f', 5));
-    QVERIFY(find<QLabel>("lolat")->text().startsWith(" Long / Latt : ")); // the stated read-out too
+    QVERIFY(find<QLabel>("lolat")->text().startsWith(" Latt / Long : ")); // the stated read-out too
 }
 
 // Every control a user can see in the three windows says what it does; the stated captions stay.
