@@ -38,7 +38,7 @@ struct Finding {
     bool operator==(const Finding &) const = default;
 };
 
-// The ids of every check, in the order they are listed in the README.
+// The ids of every check, in the order they are listed in the user's guide (docs/user-guide.md).
 inline constexpr const char *kCheckIds[] = {
     "lo-file-missing", "type-out-of-range", "type-not-listed", "duplicate-id",    "duplicate-name",
     "off-map",         "position-overflow", "not-finite",      "rotation-range",  "count-mismatch",

@@ -1,5 +1,5 @@
 // lmtool diff, run as a modder's script would run it: the lines, the JSON read back against the
-// README's schema, the exit codes 0 / 1 / 2, matching by id, and standard input on one side.
+// user guide's schema, the exit codes 0 / 1 / 2, matching by id, and standard input on one side.
 
 #include <gtest/gtest.h>
 
