@@ -1,5 +1,7 @@
 #include "mainwindow/navigation_list_typing.h"
 
+#include "mainwindow/navigation_lines.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -73,7 +75,12 @@ bool NavigationListTyping::showWholeLine(QEvent *event)
     const int right = line.left() + 2 * margin + list_->fontMetrics().horizontalAdvance(item->text());
     if (line.left() >= 0 && right <= list_->viewport()->width())
         return false; // the line shows whole: no tooltip
-    QToolTip::showText(help->globalPos(), item->text(), list_->viewport(), line);
+    // A cut line of a de-activated record says both: its whole text and that it is de-activated.
+    QString tip = item->text();
+    const std::size_t n = static_cast<std::size_t>(list_->row(item)) + 1;
+    if (n < set_.recs.size() && set_.recs[n].ncord < 0 && set_.recs[n].ecord < 0)
+        tip += QStringLiteral("\n") + NavigationLineDelegate::kDeactivatedTip;
+    QToolTip::showText(help->globalPos(), tip, list_->viewport(), line);
     return true;
 }
 

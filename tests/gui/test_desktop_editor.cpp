@@ -223,7 +223,7 @@ void DesktopEditorTest::openReadsAFileFromAnywhere()
         lines << find<QListWidget>("lmpicklist")->item(i)->text();
     QCOMPARE(lines, QStringList({"1 Verdun", "2 Douaumont"}));
     QCOMPARE(find<QLineEdit>("comment")->text(), QString("from elsewhere"));
-    QCOMPARE(status()->outcome(), "Opened 2 landmarks from " + QString::fromStdString(file.string()));
+    QCOMPARE(status()->outcome(), "Opened 2 landmarks from " + QDir::toNativeSeparators(QString::fromStdString(file.string())));
 
     // Ctrl+S saves back to the file opened, not to the map's template.
     find<QLineEdit>("comment")->setText("saved back");
@@ -287,7 +287,7 @@ void DesktopEditorTest::saveAsProposesTheOpenFile()
     prompter.queueProposedFile(0);
     find<QAction>("SaveAs")->trigger();
     const FileDialogRequest asked = prompter.shown().back().request;
-    QCOMPARE(asked.presetName, QString::fromStdString(templateFile().string()));
+    QCOMPARE(asked.presetName, QDir::toNativeSeparators(QString::fromStdString(templateFile().string())));
     QCOMPARE(asked.selectedFilter, 0);
     QCOMPARE(filterExtension(asked.filter, asked.selectedFilter), QString("mlf"));
     QCOMPARE(prompter.messages(), QStringList());
@@ -328,7 +328,8 @@ void DesktopEditorTest::recentFilesListFilesLoadedAndSaved()
     QStringList texts;
     for (QAction *a : recent->actions())
         texts << a->text();
-    QCOMPARE(texts, QStringList({QString::fromStdString(saved.string()), QString::fromStdString(templateFile().string())}));
+    QCOMPARE(texts, QStringList({QDir::toNativeSeparators(QString::fromStdString(saved.string())),
+                                 QDir::toNativeSeparators(QString::fromStdString(templateFile().string()))}));
     QVERIFY(recent->actions()[0]->isEnabled());
 
     // A file gone is greyed; choosing a recent file opens it.
@@ -539,7 +540,8 @@ void DesktopEditorTest::deactivatedLinesAreGreyed()
     QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(list->viewport(), &help);
     QVERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), NavigationLineDelegate::kDeactivatedTip);
+    // Where the system's font cuts the line, the tip holds the whole line before it.
+    QVERIFY2(QToolTip::text().endsWith(NavigationLineDelegate::kDeactivatedTip), qPrintable(QToolTip::text()));
     QToolTip::hideText();
 
     // Activated again, the line is drawn as the others; undone, greyed again.

@@ -739,6 +739,7 @@ void MainWindowTest::labelsShowTheirWholeCaption()
     QVERIFY(find<QLabel>("lolat")->text().startsWith(" Latt / Long : "));
     QVERIFY(find<QLabel>("Label3")->text().startsWith("Zoom    :"));
     const QPoint lolatAt = find<QLabel>("lolat")->pos();
+    const QSize started = form.size(); // the stated size and the status bar under it
     QList<QRect> others;
     for (QWidget *w : form.centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (!qobject_cast<QLabel *>(w))
@@ -752,7 +753,7 @@ void MainWindowTest::labelsShowTheirWholeCaption()
                 QVERIFY2(showsWholeCaption(label),
                          qPrintable(window->objectName() + "." + label->objectName()));
     QCOMPARE(find<QLabel>("lolat")->pos(), lolatAt + QPoint(0, 40));
-    form.resize(956, 760);
+    form.resize(started);
     QCOMPARE(find<QLabel>("lolat")->pos(), lolatAt);
     QList<QRect> after;
     for (QWidget *w : form.centralWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
