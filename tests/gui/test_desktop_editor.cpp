@@ -312,7 +312,8 @@ void DesktopEditorTest::saveAsProposesTheOpenFile()
     prompter.queueFile(std::nullopt);
     find<QAction>("SaveAs")->trigger();
     const FileDialogRequest afterImport = prompter.shown().back().request;
-    QCOMPARE(afterImport.presetName, QString::fromStdString((folder / "LMdefault" / "brigade0.mbf").string()));
+    QCOMPARE(afterImport.presetName,
+             QDir::toNativeSeparators(QString::fromStdString((folder / "LMdefault" / "brigade0.mbf").string())));
     QCOMPARE(afterImport.selectedFilter, 1);
     fs::remove(copy);
 }
