@@ -13,6 +13,7 @@
 #include "compare/landmark_compare.h"
 #include "landmarks/landmark_file.h"
 #include "ratio_report.h"
+#include "sample_set.h"
 
 namespace {
 
@@ -33,22 +34,7 @@ struct Workspace {
         dir = pattern;
         first = dir / "lndmrks0.mlf";
         second = dir / "edited.mlf";
-        a.setCount(static_cast<std::uint16_t>(kRecords));
-        a.setRecsize(63);
-        a.recs.resize(kRecords + 1);
-        for (std::size_t n = 1; n <= kRecords; ++n) {
-            vandor::lmRec &r = a.recs[n];
-            r.id = static_cast<std::uint16_t>(n);
-            r.lotype = static_cast<std::uint8_t>(n % 9);
-            r.lonum = static_cast<std::uint8_t>(n);
-            r.side = static_cast<std::uint8_t>(n % 2);
-            r.ncord = 48.0f + static_cast<float>(n % 1000) / 1000.0f;
-            r.ecord = 2.0f + static_cast<float>(n % 700) / 350.0f;
-            r.elev = static_cast<float>(n % 3000);
-            r.rota = static_cast<float>(n % 360);
-            const std::string name = "Landmark " + std::to_string(n);
-            std::copy(name.begin(), name.end(), r.name.begin());
-        }
+        a = vandor::bench::sampleLandmarkSet(kRecords);
         b = a;
         for (std::size_t n = 10; n <= kRecords; n += 10) {
             vandor::lmRec &r = b.recs[n];

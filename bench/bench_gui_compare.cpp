@@ -21,17 +21,6 @@
 
 namespace {
 
-QImage mapBitmap(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgb((x * 7) & 255, (y * 5) & 255, (x + y) & 255);
-    }
-    return img;
-}
-
 // 6 500 moves spread over the map, each up to 60 bitmap pixels long, as a set that differs in
 // every tenth of 65 000 records would give.
 const std::vector<vandor::OverlayMark> &moves()
@@ -55,7 +44,7 @@ const std::vector<vandor::OverlayMark> &moves()
 // size; with a second argument of 1 the overlay of the moves is drawn over it.
 void BM_PaintViewport(benchmark::State &state)
 {
-    static const QImage bitmap = mapBitmap(4000, 3000);
+    static const QImage bitmap = vandor::bench::patternBitmap(4000, 3000);
     const int zoom = static_cast<int>(state.range(0));
     QScrollArea area;
     area.setFrameShape(QFrame::NoFrame);

@@ -33,17 +33,6 @@
 
 namespace {
 
-QImage mapBitmap(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgb((x * 7) & 255, (y * 5) & 255, (x + y) & 255);
-    }
-    return img;
-}
-
 // One marker for each of 65 535 landmarks spread over the 4000 x 3000 map (every 16th bright, every
 // 64th crossed), as the drawing leaves them.
 const std::vector<vandor::MapMarker> &landmarkMarkers()
@@ -69,7 +58,7 @@ const std::vector<vandor::MapMarker> &landmarkMarkers()
 // 65 535 landmarks, which it paints below zoom 1.00 as the editor does.
 void BM_PaintViewport(benchmark::State &state)
 {
-    static const QImage bitmap = mapBitmap(4000, 3000);
+    static const QImage bitmap = vandor::bench::patternBitmap(4000, 3000);
     const int zoom = static_cast<int>(state.range(0));
     const bool landmarks = state.range(1) != 0;
     QScrollArea area;
@@ -101,7 +90,7 @@ void BM_EditorAt8x(benchmark::State &state)
     QTemporaryDir dir;
     const std::filesystem::path folder(dir.path().toStdString());
     std::filesystem::current_path(folder);
-    mapBitmap(4000, 3000).save(QString::fromStdString((folder / "Marne.bmp").string()), "BMP");
+    vandor::bench::patternBitmap(4000, 3000).save(QString::fromStdString((folder / "Marne.bmp").string()), "BMP");
     std::filesystem::create_directories(folder / "LMdefault");
     for (auto _ : state) {
         vandor::ScriptedPrompter prompter;

@@ -17,6 +17,7 @@
 
 #include "landmarks/landmark_file.h"
 #include "ratio_report.h"
+#include "sample_set.h"
 
 namespace {
 
@@ -42,22 +43,7 @@ struct Workspace {
         dir = pattern;
         sample = dir / "lndmrks0.mlf";
 
-        set.setCount(static_cast<std::uint16_t>(kRecords));
-        set.setRecsize(63);
-        set.recs.resize(kRecords + 1);
-        for (std::size_t n = 1; n <= kRecords; ++n) {
-            vandor::lmRec &r = set.recs[n];
-            r.id = static_cast<std::uint16_t>(n);
-            r.lotype = static_cast<std::uint8_t>(n % 9);
-            r.lonum = static_cast<std::uint8_t>(n);
-            r.side = static_cast<std::uint8_t>(n % 2);
-            r.ncord = 48.0f + static_cast<float>(n % 1000) / 1000.0f;
-            r.ecord = 2.0f + static_cast<float>(n % 700) / 350.0f;
-            r.elev = static_cast<float>(n % 3000);
-            r.rota = static_cast<float>(n % 360);
-            const std::string name = "Landmark " + std::to_string(n);
-            std::copy(name.begin(), name.end(), r.name.begin());
-        }
+        set = vandor::bench::sampleLandmarkSet(kRecords);
         bytes = vandor::encodeLandmarkFile(set, "benchmark sample");
         if (bytes.size() != kFileSize || !vandor::writeFileAtomically(sample, bytes))
             throw std::runtime_error("cannot write the sample file");

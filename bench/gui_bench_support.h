@@ -28,6 +28,18 @@ namespace vandor::bench {
 inline constexpr int kMapWidth = 4000;
 inline constexpr int kMapHeight = 3000;
 
+// A map bitmap of w x h with a pattern in every pixel, for the benchmarks of the view's paint.
+inline QImage patternBitmap(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgb((x * 7) & 255, (y * 5) & 255, (x + y) & 255);
+    }
+    return img;
+}
+
 // A temporary folder for the whole run.
 inline std::filesystem::path workFolder()
 {
